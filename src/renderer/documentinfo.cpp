@@ -236,8 +236,73 @@ BYTE* DocumentInfo::Export(DWORD* pcbBlock) const
     return pOut;
 }
 
-DWORD DocumentInfo::Import(const BYTE* pBlock, DWORD cbBlock)
+namespace {
+
+// Why one record's item was refused, for the log.
+const char* RefusalText(DWORD dwResult)
 {
+    switch (dwResult) {
+    case JII_BAD_KIND: return "kind not the item's";
+    case JII_TOO_LONG: return "over the item's maximum";
+    case JII_BAD_TEXT: return "text not convertible";
+    default: return "refused";
+    }
+}
+
+}  // namespace
+
+DWORD DocumentInfo::CheckFraming(const BYTE* pRecords, DWORD cbRecords, DWORD nRecords)
+{
+    DWORD offset = 0, n = 0;
+    while (offset < cbRecords && n < nRecords) {
+        if (cbRecords - offset < JOBINFO_RECORD_HEADER) return JII_RECORD_OVERRUN;
+        const BYTE* r = pRecords + offset;
+        const DWORD dwItem = GetDwordAt(r), cbData = GetDwordAt(r + 8);
+        if (cbData > cbRecords - offset - JOBINFO_RECORD_HEADER) return JII_RECORD_OVERRUN;
+        if (dwItem >= DI_ITEM_COUNT) return JII_BAD_INDEX;
+        offset += JOBINFO_RECORD_HEADER + cbData;
+        ++n;
+    }
+    return n < nRecords ? JII_RECORD_OVERRUN : JII_OK;
+}
+
+DWORD DocumentInfo::ImportItem(DWORD dwItem, DWORD dwKind, const BYTE* pData, DWORD cbData)
+{
+    if (dwKind != kItems[dwItem].dwKind) return JII_BAD_KIND;
+    // Wide items travel as UTF-8: up to three bytes per character.
+    const DWORD cbLimit = IsWideItem(dwItem) ? kItems[dwItem].dwMax * 3 : kItems[dwItem].dwMax;
+    if (cbData > cbLimit) return JII_TOO_LONG;
+    if (dwKind == DIK_WORD && cbData != 2) return JII_TOO_LONG;
+    if (dwKind == DIK_DWORD && cbData != 4) return JII_TOO_LONG;
+    if (IsWideItem(dwItem)) {
+        // The text up to its terminator (or the record's end) must convert and fit.
+        const DWORD cbText = static_cast<DWORD>(strnlen(reinterpret_cast<const char*>(pData), cbData));
+        WCHAR szWide[522] = {};
+        int cch = 0;
+        if (cbText) {
+            cch = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<LPCSTR>(pData),
+                                      static_cast<int>(cbText), szWide, static_cast<int>(kItems[dwItem].dwMax) - 1);
+            if (cch <= 0) return JII_BAD_TEXT;
+        }
+        szWide[cch] = 0;
+        SetTextW(dwItem, szWide);
+        return JII_OK;
+    }
+    if (dwKind == DIK_TEXT) {
+        // Cut at the first terminator; always terminated inside the item.
+        const DWORD cbText = static_cast<DWORD>(strnlen(reinterpret_cast<const char*>(pData), cbData));
+        const DWORD cbKeep = cbText < kItems[dwItem].dwMax ? cbText : kItems[dwItem].dwMax - 1;
+        Store(dwItem, pData, cbKeep);
+        Header(dwItem)->dwLength = cbKeep + 1;
+        return JII_OK;
+    }
+    Store(dwItem, pData, cbData);
+    return JII_OK;
+}
+
+DWORD DocumentInfo::Import(const BYTE* pBlock, DWORD cbBlock, DWORD* pdwRefused)
+{
+    if (pdwRefused) *pdwRefused = 0;
     if (!m_pTable) return JII_TOO_SHORT;
     if (!pBlock || cbBlock < JOBINFO_HEADER) return JII_TOO_SHORT;
     if (GetDwordAt(pBlock) != JOBINFO_SIGNATURE) return JII_SIGNATURE;
@@ -246,52 +311,20 @@ DWORD DocumentInfo::Import(const BYTE* pBlock, DWORD cbBlock)
     const DWORD cbRecords = GetDwordAt(pBlock + 12);
     if (cbRecords > cbBlock - JOBINFO_HEADER) return JII_TOO_SHORT;
     const BYTE* pRecords = pBlock + JOBINFO_HEADER;
+    // Broken framing says nothing trustworthy about any record: the block goes whole.
+    const DWORD dwFraming = CheckFraming(pRecords, cbRecords, nRecords);
+    if (dwFraming != JII_OK) return dwFraming;
 
-    // Pass 1: every record must lie inside the stated size and fit its item.
-    for (int pass = 0; pass < 2; ++pass) {
-        DWORD offset = 0, n = 0;
-        while (offset < cbRecords && n < nRecords) {
-            if (cbRecords - offset < JOBINFO_RECORD_HEADER) return JII_RECORD_OVERRUN;
-            const BYTE* r = pRecords + offset;
-            const DWORD dwItem = GetDwordAt(r), dwKind = GetDwordAt(r + 4), cbData = GetDwordAt(r + 8);
-            if (cbData > cbRecords - offset - JOBINFO_RECORD_HEADER) return JII_RECORD_OVERRUN;
-            if (dwItem >= DI_ITEM_COUNT) return JII_BAD_INDEX;
-            if (dwKind != kItems[dwItem].dwKind) return JII_BAD_KIND;
-            // Wide items travel as UTF-8: up to three bytes per character.
-            const DWORD cbLimit = IsWideItem(dwItem) ? kItems[dwItem].dwMax * 3 : kItems[dwItem].dwMax;
-            if (cbData > cbLimit) return JII_TOO_LONG;
-            const BYTE* pData = r + JOBINFO_RECORD_HEADER;
-            if (dwKind == DIK_WORD && cbData != 2) return JII_TOO_LONG;
-            if (dwKind == DIK_DWORD && cbData != 4) return JII_TOO_LONG;
-            if (IsWideItem(dwItem)) {
-                // The text up to its terminator (or the record's end) must convert and fit.
-                const DWORD cbText = static_cast<DWORD>(strnlen(reinterpret_cast<const char*>(pData), cbData));
-                WCHAR szWide[522] = {};
-                int cch = 0;
-                if (cbText) {
-                    cch = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<LPCSTR>(pData),
-                                              static_cast<int>(cbText), szWide, static_cast<int>(kItems[dwItem].dwMax) - 1);
-                    if (cch <= 0) return JII_BAD_TEXT;
-                }
-                if (pass == 1) {
-                    szWide[cch] = 0;
-                    SetTextW(dwItem, szWide);
-                }
-            } else if (pass == 1) {
-                if (dwKind == DIK_TEXT) {
-                    // Cut at the first terminator; always terminated inside the item.
-                    const DWORD cbText = static_cast<DWORD>(strnlen(reinterpret_cast<const char*>(pData), cbData));
-                    const DWORD cbKeep = cbText < kItems[dwItem].dwMax ? cbText : kItems[dwItem].dwMax - 1;
-                    Store(dwItem, pData, cbKeep);
-                    Header(dwItem)->dwLength = cbKeep + 1;
-                } else {
-                    Store(dwItem, pData, cbData);
-                }
-            }
-            offset += JOBINFO_RECORD_HEADER + cbData;
-            ++n;
+    DWORD offset = 0;
+    for (DWORD n = 0; offset < cbRecords && n < nRecords; ++n) {
+        const BYTE* r = pRecords + offset;
+        const DWORD dwItem = GetDwordAt(r), dwKind = GetDwordAt(r + 4), cbData = GetDwordAt(r + 8);
+        const DWORD dwResult = ImportItem(dwItem, dwKind, r + JOBINFO_RECORD_HEADER, cbData);
+        if (dwResult != JII_OK) {
+            KTPS_LOG(DBG_WARN, "job information item %u refused (%s).\n", dwItem, RefusalText(dwResult));
+            if (pdwRefused) *pdwRefused |= 1u << dwItem;
         }
-        if (n < nRecords) return JII_RECORD_OVERRUN;
+        offset += JOBINFO_RECORD_HEADER + cbData;
     }
     return JII_OK;
 }

@@ -46,7 +46,7 @@ constexpr DWORD JOBINFO_RECORD_HEADER = 12;
 constexpr DWORD CAPTURE_INITIAL = 0x10000;
 constexpr DWORD CAPTURE_LIMIT = 0x3FF000;
 
-// Why an import was refused (0 when it was taken).
+// Why an import, or one of its items, was refused (0 when it was taken).
 enum JobInfoImportResult : DWORD {
     JII_OK = 0,
     JII_TOO_SHORT = 1,       // fewer bytes than the header, or than the stated size
@@ -57,7 +57,6 @@ enum JobInfoImportResult : DWORD {
     JII_BAD_KIND = 6,        // kind differs from the item's
     JII_TOO_LONG = 7,        // data longer than the item's maximum
     JII_BAD_TEXT = 8,        // text not convertible
-    JII_COUNT = 9,           // more records than the stated count allows
 };
 
 class DocumentInfo : public HeapObject {
@@ -92,8 +91,10 @@ public:
     // The job-information block: the set items in index order. Heap memory the caller frees
     // with MemFree; null when it cannot be had.
     BYTE* Export(DWORD* pcbBlock) const;
-    // Validates the whole block first; sets its items only when all of it is sound.
-    DWORD Import(const BYTE* pBlock, DWORD cbBlock);
+    // A block with broken framing (a record past the stated size, an index of 32 or more) is
+    // refused whole; otherwise every sound item is taken and each bad one refused and logged,
+    // its bit set in *pdwRefused (when given).
+    DWORD Import(const BYTE* pBlock, DWORD cbBlock, DWORD* pdwRefused = nullptr);
 
     // Marks.
     bool ended = false;
@@ -116,6 +117,10 @@ private:
     ItemHeader* Header(DWORD dwItem) const;
     BYTE* Data(DWORD dwItem) const;
     bool Store(DWORD dwItem, const void* pData, DWORD cbData);
+    // JII_OK when every record lies inside the stated size and names an item below 32.
+    static DWORD CheckFraming(const BYTE* pRecords, DWORD cbRecords, DWORD nRecords);
+    // Takes one record's data into its item when kind, size and text fit it.
+    DWORD ImportItem(DWORD dwItem, DWORD dwKind, const BYTE* pData, DWORD cbData);
 
     BYTE* m_pTable = nullptr;
     DWORD m_offsets[DI_ITEM_COUNT] = {};

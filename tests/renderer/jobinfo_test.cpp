@@ -1,5 +1,6 @@
-// Importing a job-information block from the UI plug-in: a block that is not sound in every
-// record is refused as a whole, and nothing is ever written past an item.
+// Importing a job-information block from the UI plug-in: a block whose framing is broken is
+// refused as a whole, a bad item alone is refused by itself, and nothing is ever written past
+// an item.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -47,9 +48,8 @@ DWORD Import(DocumentInfo& info, const std::string& block)
 
 const Record kAlice{DII_SECUREUSER, DIK_TEXT, std::string("alice\0", 6)};
 
-TEST(JobInfoImport, RefusesUnsoundBlocksWhole)
+TEST(JobInfoImport, RefusesBrokenFramingWhole)
 {
-    const std::string word2("\x01\x00", 2);
     struct Case {
         const char* what;
         std::string block;
@@ -64,12 +64,6 @@ TEST(JobInfoImport, RefusesUnsoundBlocksWhole)
         {"fewer records than the count", Block({kAlice}, 2), JII_RECORD_OVERRUN},
         {"item index 32", Block({kAlice, {32, DIK_TEXT, "x"}}), JII_BAD_INDEX},
         {"item index far out", Block({{0xFFFFFFFF, DIK_TEXT, "x"}}), JII_BAD_INDEX},
-        {"kind not the item's", Block({{DII_SECUREUSER, DIK_DWORD, "abcd"}}), JII_BAD_KIND},
-        {"text over the item's maximum", Block({{DII_SECUREUSER, DIK_TEXT, std::string(65, 'p')}}), JII_TOO_LONG},
-        {"word item of four bytes", Block({{DII_NUP, DIK_WORD, "abcd"}}), JII_TOO_LONG},
-        {"dword item of two bytes", Block({{DII_JOBID, DIK_DWORD, word2}}), JII_TOO_LONG},
-        {"wide item past three bytes a character", Block({{DII_MACHINENAME, DIK_TEXT, std::string(100, 'm')}}), JII_TOO_LONG},
-        {"wide item not UTF-8", Block({{DII_MACHINENAME, DIK_TEXT, "\xC3\x28"}}), JII_BAD_TEXT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +74,43 @@ TEST(JobInfoImport, RefusesUnsoundBlocksWhole)
         // Nothing of a refused block is taken, not even its sound records.
         ASSERT_NE(info.GetText(DII_SECUREUSER), nullptr);
         EXPECT_STREQ(info.GetText(DII_SECUREUSER), "keep");
+    }
+}
+
+TEST(JobInfoImport, WellFramedBlockRefusesOnlyItsBadItem)
+{
+    const std::string word2("\x01\x00", 2);
+    struct Case {
+        const char* what;
+        Record bad;
+    } cases[] = {
+        {"kind not the item's", {DII_MACHINENAME, DIK_DWORD, "abcd"}},
+        {"text over the item's maximum", {DII_MACHINENAME, DIK_TEXT, std::string(100, 'm')}},
+        {"wide item not UTF-8", {DII_MACHINENAME, DIK_TEXT, "\xC3\x28"}},
+        {"word item of four bytes", {DII_NUP, DIK_WORD, "abcd"}},
+        {"dword item of two bytes", {DII_JOBID, DIK_DWORD, word2}},
+        {"8-bit text over its maximum", {DII_SECUREPIN, DIK_TEXT, std::string(65, 'p')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentInfo info;
+        ASSERT_TRUE(info.IsValid());
+        info.Start();
+        ASSERT_TRUE(info.SetText(DII_SECUREPIN, "0000"));
+        const std::string user = "carol";
+        const std::string block =
+            Block({{DII_USERNAME, DIK_TEXT, user}, c.bad, {DII_OWNERPASSWORD, DIK_TEXT, "secret"}});
+        DWORD refused = 0;
+        EXPECT_EQ(info.Import(reinterpret_cast<const BYTE*>(block.data()), static_cast<DWORD>(block.size()), &refused),
+                  static_cast<DWORD>(JII_OK));
+        EXPECT_EQ(refused, 1u << c.bad.item);
+        // The items around the bad one are taken; the bad one keeps what it held.
+        ASSERT_NE(info.GetTextW(DII_USERNAME), nullptr);
+        EXPECT_EQ(std::u16string(info.GetTextW(DII_USERNAME)), u"carol");
+        ASSERT_NE(info.GetText(DII_OWNERPASSWORD), nullptr);
+        EXPECT_STREQ(info.GetText(DII_OWNERPASSWORD), "secret");
+        EXPECT_EQ(std::u16string(info.GetTextW(DII_MACHINENAME)), u"UnknownHost");
+        EXPECT_STREQ(info.GetText(DII_SECUREPIN), "0000");
     }
 }
 
