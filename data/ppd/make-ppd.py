@@ -111,8 +111,9 @@ def ppd(model, duplex_fitted):
     installable(out, "QNDuplexOption", "Duplex Unit", "True" if duplex_fitted else "False",
                 [("False", "Not Installed"), ("True", "Installed")])
     installable(out, "QNHardDisk", "Hard Disk", "False", [("False", "Not Installed"), ("True", "Installed")])
-    installable(out, "InstalledMemory", "Installed Memory", "256MB",
-                [("128MB", "128 MB"), ("256MB", "256 MB"), ("512MB", "512 MB"), ("1024MB", "1024 MB")])
+    # The memory sizes installable-option detection reports.
+    installable(out, "InstalledMemory", "Installed Memory", "256Meg",
+                [("256Meg", "256 MB"), ("512Meg", "512 MB"), ("768Meg", "768 MB"), ("1280Meg", "1280 MB")])
     installable(out, "QNPaperTrayConfiguration", "Paper Tray Configuration", "None",
                 [("None", "None"), ("1TrayModule", "1 Tray Module")])
     installable(out, "QNOutputOptions", "Output Options", "None",

@@ -2,9 +2,11 @@
 // device-query library and devlink against a simulated printer (a real snmpd), or against the
 // printer's own status data on a local port.
 #include <gtest/gtest.h>
+#include <cups/ppd.h>
 #include <signal.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,84 @@ TEST_F(DetectTest, UsageErrors)
     EXPECT_EQ(RunLumeno({"printer", "detect-options", "Nobody"}).status, 1);
     EXPECT_EQ(RunLumeno({"printer", "simulate", "--trays", "many"}).status, 2);
     EXPECT_EQ(RunLumeno({"printer", "simulate", "--auth", "MD5", "x"}).status, 2);
+}
+
+// The "keyword   option" lines of a detect-options report.
+std::vector<std::pair<std::string, std::string>> DetectedPairs(const std::string& report)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t pos = report.find('\n') + 1;  // past the source line
+    while (pos < report.size()) {
+        const size_t end = report.find('\n', pos);
+        const std::string line = report.substr(pos, end - pos);
+        pos = end == std::string::npos ? report.size() : end + 1;
+        if (line.rfind("network address", 0) == 0) break;
+        const size_t gap = line.find(' ');
+        if (gap == std::string::npos) continue;
+        pairs.emplace_back(line.substr(0, gap), line.substr(line.find_first_not_of(' ', gap)));
+    }
+    return pairs;
+}
+
+struct PpdFile {
+    explicit PpdFile(const std::string& path) : ppd(ppdOpenFile(path.c_str())) {}
+    ~PpdFile()
+    {
+        if (ppd) ppdClose(ppd);
+    }
+    PpdFile(const PpdFile&) = delete;
+    PpdFile& operator=(const PpdFile&) = delete;
+    ppd_file_t* ppd;
+};
+
+// Every pair detection can produce is an option of both shipped PPDs, takes no conflict with
+// their defaults, and can be set by hand as well.
+TEST_F(DetectTest, EveryDetectedPairIsAnOptionOfBothPpds)
+{
+    // Each tray answer, duplex answer, hard-disk answer and every step of the memory mapping.
+    const std::vector<std::string> agents[] = {
+        {"--trays", "1", "--duplex", "no", "--memory", "128", "--hard-disk", "no"},
+        {"--trays", "3", "--duplex", "yes", "--memory", "512", "--hard-disk", "yes"},
+        {"--trays", "2", "--duplex", "no", "--memory", "768", "--ram-disk", "yes"},
+        {"--trays", "3", "--duplex", "yes", "--memory", "1280"},
+        {"--memory", "4096"},
+    };
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const auto& options : agents) {
+        SimulatedPrinter agent(options);
+        ASSERT_TRUE(agent.running()) << agent.error();
+        RunLumeno({"printer", "delete", "Net"});
+        AddPrinter("Net", agent.PortName());
+        const auto r = RunLumeno({"printer", "detect-options", "Net", "--apply"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto pairs = DetectedPairs(r.out);
+        ASSERT_EQ(pairs.size(), 4u) << r.out;
+        for (const char* file : {"QN4100DN.PPD", "QN4100N.PPD"}) {
+            SCOPED_TRACE(file);
+            PpdFile f(testsupport::DriverDir() + file);
+            ASSERT_NE(f.ppd, nullptr);
+            ppdMarkDefaults(f.ppd);
+            for (const auto& [keyword, option] : pairs) {
+                EXPECT_NE(ppdFindChoice(ppdFindOption(f.ppd, keyword.c_str()), option.c_str()), nullptr)
+                    << keyword << " " << option;
+                ppdMarkOption(f.ppd, keyword.c_str(), option.c_str());
+            }
+            EXPECT_EQ(ppdConflicts(f.ppd), 0);
+        }
+        for (const auto& [keyword, option] : pairs) {
+            seen.emplace(keyword, option);
+            const auto set = RunLumeno({"settings", "set", "--printer", "Net", keyword, option});
+            EXPECT_EQ(set.status, 0) << set.err;
+        }
+    }
+    const std::set<std::pair<std::string, std::string>> producible = {
+        {"QNPaperTrayConfiguration", "None"}, {"QNPaperTrayConfiguration", "1TrayModule"},
+        {"QNDuplexOption", "True"},           {"QNDuplexOption", "False"},
+        {"InstalledMemory", "256Meg"},        {"InstalledMemory", "512Meg"},
+        {"InstalledMemory", "768Meg"},        {"InstalledMemory", "1280Meg"},
+        {"QNHardDisk", "True"},               {"QNHardDisk", "False"},
+    };
+    EXPECT_EQ(seen, producible);
 }
 
 // A pre-configured duplex job is refused when the detected options say the printer has no
