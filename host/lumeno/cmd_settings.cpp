@@ -2,7 +2,6 @@
 // plug-ins do. "$" keywords live in the private DEVMODE; "%" keywords (the host driver's own
 // options) and the PPD's features in the host's option store: the installable options in the
 // printer's FeatureKeyword data, the others in the DEVMODE's host area.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
 #include "printers.h"
+#include "../privatevalue.h"
 
 namespace lumeno {
 
@@ -154,65 +154,6 @@ std::string TypedValueText(const std::string& keyword, SettingsReader& reader)
     return sz;
 }
 
-// The value given for a "$" keyword, in the external form of its type.
-std::vector<BYTE> ParseDollarValue(const DmKeywordEntry* e, const std::string& text)
-{
-    auto number = [&](long long lo, long long hi) {
-        errno = 0;
-        char* end = nullptr;
-        const long long v = std::strtoll(text.c_str(), &end, 0);
-        if (text.empty() || *end || errno || v < lo || v > hi)
-            throw Failure("not a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ": \"" + text + "\"");
-        return v;
-    };
-    std::vector<BYTE> out;
-    auto put = [&](long long v, size_t n) {
-        for (size_t i = 0; i < n; ++i) out.push_back(static_cast<BYTE>((static_cast<unsigned long long>(v) >> (8 * i)) & 0xFF));
-    };
-    switch (e->dwType) {
-    case DMT_BOOL: {
-        long long v;
-        if (text == "True" || text == "true" || text == "on") v = 1;
-        else if (text == "False" || text == "false" || text == "off") v = 0;
-        else v = number(0, 1);
-        put(v, 4);
-        break;
-    }
-    case DMT_BYTE: put(number(0, 255), 1); break;
-    case DMT_CHAR: put(number(-128, 127), 1); break;
-    case DMT_WORD: put(number(0, 65535), 2); break;
-    case DMT_SHORT: put(number(-32768, 32767), 2); break;
-    case DMT_DWORD: put(number(0, 0xFFFFFFFFll), 4); break;
-    case DMT_LONG: put(number(-2147483648ll, 2147483647ll), 4); break;
-    case DMT_STRING:
-        if (e->pszOptions || e->pfnWriter) {
-            out.assign(text.begin(), text.end());
-            out.push_back(0);
-        } else {
-            const DWORD size = DmKeywordSize(e);
-            if (text.size() + 1 > size) throw Failure("at most " + std::to_string(size - 1) + " characters: \"" + text + "\"");
-            out.assign(size, 0);
-            std::memcpy(out.data(), text.data(), text.size());
-        }
-        break;
-    case DMT_WSTRING: {
-        const std::u16string w = platform::Widen(text);
-        const DWORD size = DmKeywordSize(e);
-        if ((w.size() + 1) * 2 > size) throw Failure("at most " + std::to_string(size / 2 - 1) + " characters: \"" + text + "\"");
-        out.assign(size, 0);
-        std::memcpy(out.data(), w.data(), w.size() * 2);
-        break;
-    }
-    default: {  // DMT_BINARY: hexadecimal bytes
-        const DWORD size = DmKeywordSize(e);
-        if (text.size() != size * 2 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-            throw Failure("give " + std::to_string(size) + " bytes in hexadecimal: \"" + text + "\"");
-        for (size_t i = 0; i < text.size(); i += 2) out.push_back(static_cast<BYTE>(std::stoul(text.substr(i, 2), nullptr, 16)));
-    }
-    }
-    return out;
-}
-
 std::string OptionList(const std::vector<std::string>& choices)
 {
     std::string s;
@@ -253,16 +194,8 @@ int Set(Args args)
     const std::string& keyword = args[0];
     const std::string& value = args[1];
     if (keyword[0] == '$') {
-        const DmKeywordEntry* e = FindDmKeyword(keyword.c_str());
-        if (!e) throw Failure("unknown keyword \"" + keyword + "\"");
-        if (e->pszOptions && DmOptionIndex(e->pszOptions, value.c_str()) < 0) {
-            std::vector<std::string> choices;
-            for (DWORD i = 0; LPCSTR o = DmOptionName(e->pszOptions, i); ++i) choices.emplace_back(o);
-            throw Failure("\"" + value + "\" is not an option of " + keyword + " (" + OptionList(choices) + ")");
-        }
-        const std::vector<BYTE> bytes = ParseDollarValue(e, value);
-        if (!SetDmKeyword(&s.record, keyword.c_str(), bytes.data()))
-            throw Failure("\"" + value + "\" is not a value of " + keyword);
+        std::string error;
+        if (!SetPrivateValue(&s.record, keyword, value, &error)) throw Failure(error);
         Save(p, s);
         return 0;
     }

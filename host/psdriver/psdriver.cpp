@@ -12,11 +12,16 @@
 #include <memory>
 
 #include "../hostcore.h"
+#include "../privatevalue.h"
 #include "common/devmode.h"
+#include "common/preconfig.h"
+#include "common/printerdata.h"
+#include "common/settingsreader.h"
 #include "platform/spooljob.h"
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/win32.h"
+#include "installedoptions.h"
 #include "ppdcore.h"
 
 namespace psdriver {
@@ -172,40 +177,6 @@ bool Fail(PrintResult* r, const std::string& why)
     return false;
 }
 
-bool SetPrivateKeyword(OEMPrivateDevmode* pdm, const std::string& key, const std::string& value, std::string* error)
-{
-    const DmKeywordEntry* e = FindDmKeyword(key.c_str());
-    if (!e) {
-        *error = "unknown setting " + key;
-        return false;
-    }
-    BOOL ok = FALSE;
-    if (e->dwType == DMT_STRING || e->pfnWriter) {
-        ok = SetDmKeyword(pdm, key.c_str(), value.c_str());
-    } else if (e->dwType == DMT_BOOL) {
-        const DWORD v = (value == "True" || value == "true" || value == "on" || value == "1") ? 0xFFFFFFFF : 0;
-        ok = SetDmKeyword(pdm, key.c_str(), &v);
-    } else if (e->dwType == DMT_WSTRING) {
-        std::u16string w = W(value);
-        w.resize(DmKeywordSize(e) / 2 + 1);
-        ok = SetDmKeyword(pdm, key.c_str(), w.c_str());
-    } else if (e->dwType == DMT_BINARY) {
-        ok = FALSE;
-    } else {
-        char* end = nullptr;
-        const long long v = std::strtoll(value.c_str(), &end, 0);
-        if (value.empty() || *end) {
-            *error = "not a number: " + key + "=" + value;
-            return false;
-        }
-        BYTE raw[8] = {};
-        std::memcpy(raw, &v, sizeof(raw) < 8 ? sizeof(raw) : 8);
-        ok = SetDmKeyword(pdm, key.c_str(), raw);
-    }
-    if (!ok) *error = "cannot set " + key + "=" + value;
-    return ok;
-}
-
 void UpdatePaper(Host& h)
 {
     DEVMODEW* dm = h.Public();
@@ -230,6 +201,7 @@ void SaveHostExtra(Host& h)
     for (int g = 0; g < h.ppd->num_groups; ++g)
         for (int o = 0; o < h.ppd->groups[g].num_options; ++o) {
             ppd_option_t* opt = &h.ppd->groups[g].options[o];
+            if (IsInstallableOption(h.ppd, opt->keyword)) continue;  // the printer's, not the document's
             ppd_choice_t* c = ppdFindMarkedChoice(h.ppd, opt->keyword);
             if (c) text += std::string(opt->keyword) + "=" + c->choice + "\n";
         }
@@ -254,6 +226,7 @@ void LoadHostExtra(Host& h, const HostExtra* x)
         if (eq == std::string::npos) continue;
         const std::string k = line.substr(0, eq), v = line.substr(eq + 1);
         if (StartsWith(k, "%")) h.core->hostOptions[k] = v;
+        else if (IsInstallableOption(h.ppd, k.c_str())) continue;
         else if (ppdFindChoice(ppdFindOption(h.ppd, k.c_str()), v.c_str())) ppdMarkOption(h.ppd, k.c_str(), v.c_str());
     }
 }
@@ -318,7 +291,7 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
     // The command line wins.
     for (const auto& [key, value] : req.options) {
         if (StartsWith(key, "$")) {
-            if (!SetPrivateKeyword(h.Private(), key, value, error)) return false;
+            if (!SetPrivateValue(h.Private(), key, value, error)) return false;
         } else if (StartsWith(key, "%")) {
             h.core->hostOptions[key] = value;
         } else {
@@ -331,9 +304,14 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
                 *error = "feature " + key + " has no option " + value;
                 return false;
             }
+            if (IsInstallableOption(h.ppd, key.c_str())) {
+                *error = key + " is an installable option: it belongs to the printer, not to a job";
+                return false;
+            }
             ppdMarkOption(h.ppd, key.c_str(), value.c_str());
         }
     }
+    MarkInstalledOptions(h.ppd, h.hPrinter);
     const std::string orient = h.core->Option("%Orientation");
     dm->dmOrientation = orient == "Portrait" ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
     UpdatePaper(h);
@@ -877,9 +855,13 @@ bool Print(const PrintRequest& req, PrintResult* result)
     h->oem->DisableDriver();
     // Facts for the summary.
     {
-        char jobType[32] = {};
-        GetDmKeyword(h->Private(), "$JobType", nullptr, jobType, sizeof(jobType));
-        result->jobType = jobType;
+        // Read as the plug-in reads it, so an enforced job type is the one reported.
+        PrinterDataReader data(h->hPrinter);
+        auto* pre = new PreConfigList;
+        pre->Load(h->hPrinter);
+        SettingsReader reader(h->Private(), h->hPrinter, pre, &data);
+        char jobType[SETTINGS_WORK_SIZE] = {};
+        if (reader.GetText("$JobType", jobType, sizeof(jobType))) result->jobType = jobType;
         DWORD type = 0, jcl = 0, need = 0;
         if (GetPrinterDataW(h->hPrinter, u"OEMSupportJCL", &type, reinterpret_cast<BYTE*>(&jcl), sizeof(jcl), &need) ==
             ERROR_SUCCESS)

@@ -132,13 +132,16 @@ void ParseJobAccountInfo(const BYTE* pData, DWORD cbData, JobAccountRecord* pRec
     const std::vector<std::u16string> list = WideList(pData, cbData);
     std::u16string value;
     if (FindKey(list, u"Flags", &value)) {
-        // A decimal number, read as far as it goes.
+        // Written with "%d": a record with bit 31 set holds a negative number. Read as far
+        // as the digits go, modulo 2^32, so the sign gives back the bits the writer had.
+        const bool bNegative = !value.empty() && value[0] == u'-';
         DWORD dwFlags = 0;
-        for (char16_t c : value) {
+        for (size_t i = bNegative ? 1 : 0; i < value.size(); ++i) {
+            const char16_t c = value[i];
             if (c < u'0' || c > u'9') break;
             dwFlags = dwFlags * 10 + static_cast<DWORD>(c - u'0');
         }
-        pRecord->dwFlags = dwFlags;
+        pRecord->dwFlags = bNegative ? 0u - dwFlags : dwFlags;
     }
     for (size_t i = 0; i < std::size(kAccountKeys); ++i) {
         if (!FindKey(list, kAccountKeys[i], &value)) continue;

@@ -254,7 +254,11 @@ bool SettingsReader::ReadOption(LPCSTR pszFeature, LPSTR pszOption, DWORD cbOpti
     char szFeature[SETTINGS_FEATURE_MAX + 1];
     MapKeywordToPpd(pszFeature, m_szPrefix, szFeature, sizeof szFeature);
     char szOption[SETTINGS_WORK_SIZE] = {};
-    bool bFound = m_pHost && m_pHost->GetOption(szFeature, szOption, sizeof szOption);
+    // An enforced pre-configuration entry is what the job does, so every reader sees it.
+    const PreConfigEntry* pEntry = m_pPreConfig ? m_pPreConfig->Find(pszFeature) : nullptr;
+    bool bFound = pEntry && pEntry->bEnforced;
+    if (bFound) std::snprintf(szOption, sizeof szOption, "%s", pEntry->szOption);
+    if (!bFound) bFound = m_pHost && m_pHost->GetOption(szFeature, szOption, sizeof szOption);
     if (!bFound) bFound = ReadInstallableOption(m_hPrinter, szFeature, szOption, sizeof szOption);
     if (!bFound) return false;
     const size_t n = std::strlen(szOption);

@@ -279,7 +279,9 @@ void Composer::AccountModeA()
         std::u16string user = v.user.substr(0, 32);
         m_info.SetTextW(DII_USERNAME, user.c_str());
     }
-    std::u16string userId = m_info.GetTextW(DII_USERNAME) ? m_info.GetTextW(DII_USERNAME) : u"";
+    // The account's own user id is what the printer charges, whether or not it also became
+    // the job's user name above (a prompted record keeps the logged-on name there).
+    std::u16string userId = v.user.substr(0, 32);
     if (!Passes(LK_OWNER, userId.c_str())) userId = u"UnknownUser";
     m_w.RawAttr(ItemText(DII_HOSTADDRESS));
     HostAttr();

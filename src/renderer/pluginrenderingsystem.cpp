@@ -380,8 +380,14 @@ HRESULT PluginRenderingSystem::WritePrinter(PDEVOBJ pdevobj, PVOID pBuf, DWORD c
         return S_OK;
     }
     if (!pInfo->Capture(pBuf, cbBuffer)) {
-        *pcbWritten = 0;
-        return E_OUTOFMEMORY;
+        // The heap's bound stops the buffer: what is held goes out now, header first, and
+        // the rest of the stream passes straight through, so the job still prints whole.
+        KTPS_LOG(DBG_ERROR, "capture buffer cannot grow past %u bytes; passing the stream through.\n",
+                 pInfo->CapturedSize());
+        HRESULT hr = Flush(pdev);
+        if (SUCCEEDED(hr)) hr = WriteSpooler(pBuf, cbBuffer);
+        *pcbWritten = SUCCEEDED(hr) ? cbBuffer : 0;
+        return hr;
     }
     *pcbWritten = cbBuffer;
     if (pInfo->CapturedSize() > CAPTURE_LIMIT) return Flush(pdev);

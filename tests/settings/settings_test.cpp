@@ -1,6 +1,7 @@
 // Printer data, pre-configuration, the settings reader and lengths.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,6 +134,23 @@ TEST(AccountInfo, FlagsAndUserId)
     EXPECT_EQ(r.szAccountId[0], 0);
     ParseJobAccountInfo(nullptr, 0, &r);
     EXPECT_EQ(r.dwFlags, 28u);
+}
+
+// The writer stores Flags with "%d", so a record with bit 31 holds a negative number.
+TEST(AccountInfo, FlagsReadAsTheWriterWritesThem)
+{
+    for (const DWORD flags : {0u, 2u, 0x7FFFFFFFu, 0x80000000u, 0x80000002u, 0xFFFFFFFFu}) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(flags));
+        SCOPED_TRACE(text);
+        std::u16string list = u"Flags=";
+        for (const char* c = text; *c; ++c) list += static_cast<char16_t>(*c);
+        list += std::u16string(1, u'\0') + u"UserId=u1" + u'\0' + u'\0';
+        JobAccountRecord r;
+        ParseJobAccountInfo(reinterpret_cast<const BYTE*>(list.data()), static_cast<DWORD>(list.size() * 2), &r);
+        EXPECT_EQ(r.dwFlags, flags);
+        EXPECT_EQ(std::u16string(r.szUserId), u"u1");
+    }
 }
 
 TEST(FeatureKeyword, Lookup)
