@@ -102,6 +102,9 @@ void Save(const Printer& p, const UserSettings& s)
         host.assign(kHostAreaTag, kHostAreaTag + 4);
         const std::vector<BYTE> records = EncodeFeatureKeywords(s.hostOptions);
         host.insert(host.end(), records.begin(), records.end());
+        // The private record behind the area keeps its 4-byte alignment; the zero bytes read
+        // as the list's end.
+        host.resize((host.size() + 3) / 4 * 4, 0);
     }
     std::vector<BYTE> dm = s.pub;
     auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());

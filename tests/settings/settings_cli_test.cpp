@@ -30,4 +30,22 @@ TEST_F(SettingsCli, PrinterAndSettings)
     EXPECT_EQ(RunLumeno({"printer", "delete", "P"}).status, 0);
 }
 
+// Host options of every stored length keep the private record behind them readable.
+TEST_F(SettingsCli, StoredFeaturesOfAnyLengthKeepTheRecordReadable)
+{
+    ASSERT_EQ(RunLumeno({"printer", "add", "P"}).status, 0);
+    ASSERT_EQ(RunLumeno({"settings", "set", "--printer", "P", "$JobType", "Proof"}).status, 0);
+    const char* const features[][2] = {
+        {"Duplex", "DuplexTumble"}, {"MediaType", "Plain"}, {"InputSlot", "Tray2"}, {"%PageOrder", "BackToFront"}};
+    for (const auto& [keyword, option] : features) {
+        SCOPED_TRACE(keyword);
+        const auto set = RunLumeno({"settings", "set", "--printer", "P", keyword, option});
+        ASSERT_EQ(set.status, 0) << set.err;
+        const auto get = RunLumeno({"settings", "get", "--printer", "P", keyword});
+        EXPECT_EQ(get.out, std::string(option) + "\n") << get.err;
+        const auto jobType = RunLumeno({"settings", "get", "--printer", "P", "$JobType"});
+        EXPECT_EQ(jobType.out, "Proof\n") << jobType.err;
+    }
+}
+
 }  // namespace
