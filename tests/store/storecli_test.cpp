@@ -28,9 +28,11 @@ protected:
     static void Sql(const std::string& sql, const std::string& blob = "")
     {
         platform::Store::Reset();
-        platform::Statement st(platform::Store::Get()->db(), sql.c_str());
-        if (!blob.empty()) st.BindBlob(1, blob.data(), blob.size());
-        ASSERT_TRUE(st.Run()) << sql;
+        {
+            platform::Statement st(platform::Store::Get()->db(), sql.c_str());
+            if (!blob.empty()) st.BindBlob(1, blob.data(), blob.size());
+            ASSERT_TRUE(st.Run()) << sql;
+        }
         platform::Store::Reset();
     }
     static void SetData(const std::string& printer, const std::string& value, const std::string& type,
