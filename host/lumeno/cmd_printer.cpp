@@ -557,21 +557,32 @@ void InstallPrinter(const std::string& name, const std::string& model, const std
     });
 }
 
+namespace {
+
+// Whether the embedded default printer is installed; throws Failure when the store cannot tell.
+bool DefaultPrinterInstalled()
+{
+    HANDLE h = nullptr;
+    std::u16string wide = W(kDefaultPrinterName);
+    if (OpenPrinterW(wide.data(), &h, nullptr)) {
+        ClosePrinter(h);
+        return true;
+    }
+    if (GetLastError() != ERROR_INVALID_PRINTER_NAME)
+        throw Failure(std::string("printer \"") + kDefaultPrinterName + "\": " + ErrorText(GetLastError()));
+    return false;
+}
+
+}  // namespace
+
 std::string ResolvePrinter(const std::string& name)
 {
     if (!name.empty()) return name;
-    // Looked for and installed in one transaction: of several processes starting on an empty
-    // store, the first installs it and the others find it installed.
+    if (DefaultPrinterInstalled()) return kDefaultPrinterName;
+    // Looked for again and installed in one transaction: of several processes starting on an
+    // empty store, the first installs it and the others find it installed.
     UpdateStore([] {
-        HANDLE h = nullptr;
-        std::u16string wide = W(kDefaultPrinterName);
-        if (OpenPrinterW(wide.data(), &h, nullptr)) {
-            ClosePrinter(h);
-            return;
-        }
-        if (GetLastError() != ERROR_INVALID_PRINTER_NAME)
-            throw Failure(std::string("printer \"") + kDefaultPrinterName + "\": " + ErrorText(GetLastError()));
-        InstallPrinter(kDefaultPrinterName, kDefaultPrinterName, "FILE:", "");
+        if (!DefaultPrinterInstalled()) InstallPrinter(kDefaultPrinterName, kDefaultPrinterName, "FILE:", "");
     });
     return kDefaultPrinterName;
 }

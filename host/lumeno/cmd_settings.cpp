@@ -59,18 +59,24 @@ struct UserSettings {
 // The DEVMODE of level 9 (the user's) or 8 (the printer's default); empty when there is none.
 std::vector<BYTE> ReadDevMode(const Printer& p, DWORD level)
 {
-    DWORD needed = 0;
-    // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
-    if (!GetPrinterW(p.get(), level, nullptr, 0, &needed) && GetLastError() == ERROR_FILE_CORRUPT)
-        throw Failure(std::string(level == 9 ? "the saved settings" : "the default settings") + " of \"" + p.name() +
-                      "\" are damaged" + (level == 9 ? " (lumeno settings reset clears them)" : ""));
-    std::vector<BYTE> buf(needed ? needed : 1);
-    if (!needed || !GetPrinterW(p.get(), level, buf.data(), needed, &needed))
-        throw Failure("cannot read the settings of \"" + p.name() + "\"");
-    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
-    if (!dm) return {};
-    const BYTE* b = reinterpret_cast<const BYTE*>(dm);
-    return std::vector<BYTE>(b, b + dm->dmSize + dm->dmDriverExtra);
+    // Another process may store a larger DEVMODE between the question for the size and the
+    // reading: then the size is asked for again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DWORD needed = 0;
+        // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
+        if (!GetPrinterW(p.get(), level, nullptr, 0, &needed) && GetLastError() == ERROR_FILE_CORRUPT)
+            throw Failure(std::string(level == 9 ? "the saved settings" : "the default settings") + " of \"" +
+                          p.name() + "\" are damaged" + (level == 9 ? " (lumeno settings reset clears them)" : ""));
+        std::vector<BYTE> buf(needed ? needed : 1);
+        if (needed && GetPrinterW(p.get(), level, buf.data(), needed, &needed)) {
+            const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
+            if (!dm) return {};
+            const BYTE* b = reinterpret_cast<const BYTE*>(dm);
+            return std::vector<BYTE>(b, b + dm->dmSize + dm->dmDriverExtra);
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    }
+    throw Failure("cannot read the settings of \"" + p.name() + "\"");
 }
 
 UserSettings Load(const Printer& p)

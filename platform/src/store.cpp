@@ -176,6 +176,8 @@ void Store::Reset()
     g_store.reset();
 }
 
-Store::~Store() { sqlite3_close(db_); }
+// A statement still open elsewhere keeps the connection until it is finalized, instead of
+// leaking it.
+Store::~Store() { sqlite3_close_v2(db_); }
 
 }  // namespace platform

@@ -152,8 +152,8 @@ TEST_F(StoreCli, DetectionOfAnAgentThatFallsSilentStoresNothing)
 TEST_F(StoreCli, SpoolFileOfAKilledPrintIsRemovedByTheNextPrint)
 {
     // A document long enough that the print is still writing when it is killed.
-    std::string document = "%!PS-Adobe-3.0\n%%Pages: 3000\n%%EndComments\n";
-    for (int page = 1; page <= 3000; ++page)
+    std::string document = "%!PS-Adobe-3.0\n%%Pages: 20000\n%%EndComments\n";
+    for (int page = 1; page <= 20000; ++page)
         document += "%%Page: " + std::to_string(page) + " " + std::to_string(page) +
                     "\n/Helvetica findfont 12 scalefont setfont 72 720 moveto (page) show showpage\n";
     document += "%%EOF\n";
