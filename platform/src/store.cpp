@@ -73,7 +73,8 @@ bool Exec(sqlite3* db, const char* sql, std::string* error)
 // database is created 0600 before SQLite opens it; files of an older, laxer store are tightened.
 bool CreatePrivateFile(const std::string& path, std::string* error)
 {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Read-only is enough to create it: a user who may only read an existing store still opens it.
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error) *error = "cannot create the store " + path;
         return false;
