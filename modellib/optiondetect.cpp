@@ -73,25 +73,38 @@ bool DetectFromPrinterData(HANDLE hPrinter, PairWriter& pairs)
     return true;
 }
 
-bool QueryTrue(HANDLE hDevice, const char* pszName)
+// A Boolean attribute of the device: false when the device did not answer for it.
+bool QueryBoolean(HANDLE hDevice, const char* pszName, bool* pbValue)
 {
     uint16_t wValue = 0;
-    return DqGetValueBoolean(hDevice, pszName, &wValue) && wValue != 0;
+    if (!DqGetValueBoolean(hDevice, pszName, &wValue)) return false;
+    *pbValue = wValue != 0;
+    return true;
 }
 
+// A hard disk, or else a RAM disk; false when the device did not answer for the one that decides.
+bool QueryDisk(HANDLE hDevice, bool* pbDisk)
+{
+    bool bHardDisk = false;
+    if (!QueryBoolean(hDevice, "HardDisk", &bHardDisk)) return false;
+    if (bHardDisk) return *pbDisk = true;
+    return QueryBoolean(hDevice, "RamDisk", pbDisk);
+}
+
+// Each option is added only when the device answered for it: a printer that stops answering
+// half way gives fewer pairs, never a guessed "False" or "None".
 bool DetectLive(HANDLE hDevice, OUPM_OPTIONRESULT* pResult, PairWriter& pairs)
 {
     char szAddress[DQ_NETWORK_ADDRESS_SIZE] = {};
     if (!DqGetValueString(hDevice, "_KTZADC_NetworkAddress", szAddress)) return false;
     std::memcpy(pResult->szNetworkAddress, szAddress, sizeof szAddress);
     pResult->szNetworkAddress[OUPM_NETWORK_ADDRESS_SIZE - 1] = '\0';
-    pairs.Add(kDuplexKeyword, TrueFalse(QueryTrue(hDevice, "DuplexModule")));
+    if (bool bDuplex = false; QueryBoolean(hDevice, "DuplexModule", &bDuplex)) pairs.Add(kDuplexKeyword, TrueFalse(bDuplex));
     int32_t nTrays = 0;
-    const bool bTrays = DqGetValueInteger(hDevice, "NumberOfInputTray", &nTrays);
-    pairs.Add(kTrayKeyword, TrayOption(bTrays ? nTrays : 0));
+    if (DqGetValueInteger(hDevice, "NumberOfInputTray", &nTrays)) pairs.Add(kTrayKeyword, TrayOption(nTrays));
     int32_t nMemory = 0;
     if (DqGetValueInteger(hDevice, "MemorySizeInMByte", &nMemory)) pairs.Add(kMemoryKeyword, MemoryOption(nMemory));
-    pairs.Add(kHardDiskKeyword, TrueFalse(QueryTrue(hDevice, "HardDisk") || QueryTrue(hDevice, "RamDisk")));
+    if (bool bDisk = false; QueryDisk(hDevice, &bDisk)) pairs.Add(kHardDiskKeyword, TrueFalse(bDisk));
     return pairs.Any();
 }
 

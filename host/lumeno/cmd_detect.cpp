@@ -16,6 +16,7 @@
 #include "common/settingsreader.h"
 #include "platform/win32.h"
 #include "printers.h"
+#include "storeupdate.h"
 
 namespace lumeno {
 
@@ -105,6 +106,7 @@ HANDLE OpenDevice(const std::string& port, const std::string& product, const OUP
 
 struct Detection {
     Pairs pairs;
+    DWORD expected = 0;  // the model's installable options, each to be read from the printer
     std::string address, community;
     DWORD version = 0;
     bool local = false;
@@ -122,6 +124,7 @@ Detection Detect(HANDLE printer, const std::string& product, const Snmp& snmp)
     CallModelFunction(OPMP_FUNCID_GETDEVICEQUERYINFO, model, nullptr, &info);
 
     Detection d;
+    d.expected = count;
     const std::string port = PortName(printer);
     d.local = IsLocalPort(platform::Widen(port).c_str()) && HasStatusData(printer);
     std::vector<OUPM_OPTIONPAIR> room(count);
@@ -156,31 +159,18 @@ Pairs Merge(const Pairs& stored, const Pairs& detected)
     return merged;
 }
 
-Pairs StoredPairs(HANDLE printer)
-{
-    DWORD size = 0, type = 0, needed = 0;
-    GetPrinterDataW(printer, u"FeatureKeywordSize", &type, reinterpret_cast<BYTE*>(&size), sizeof size, &needed);
-    std::vector<BYTE> data(size);
-    if (size && GetPrinterDataW(printer, u"FeatureKeyword", &type, data.data(), size, &needed) != ERROR_SUCCESS)
-        data.clear();
-    return DecodeFeatureKeywords(data);
-}
-
+// The detected pairs merged into the stored installable options, and the address, in one
+// transaction: a writer in between can neither lose its change nor see half of this one.
 void Apply(HANDLE printer, const Detection& d)
 {
-    const std::vector<BYTE> data = EncodeFeatureKeywords(Merge(StoredPairs(printer), d.pairs));
-    const DWORD size = static_cast<DWORD>(data.size());
-    // The list first, then its size: a reader between the two finds a list at least as long
-    // as the size it reads, and its walk stops at the list's own end.
-    if (SetPrinterDataW(printer, u"FeatureKeyword", REG_BINARY, data.data(), size) != ERROR_SUCCESS ||
-        SetPrinterDataW(printer, u"FeatureKeywordSize", REG_DWORD, reinterpret_cast<const BYTE*>(&size), 4) !=
-            ERROR_SUCCESS)
-        throw Failure("cannot store the installable options (administrators only)");
-    if (!d.address.empty()) {
+    UpdateStore([&] {
+        WriteFeatureKeywords(printer, Merge(ReadFeatureKeywords(printer), d.pairs));
+        if (d.address.empty()) return;
         const std::u16string address = platform::Widen(d.address);
-        SetPrinterDataW(printer, u"OEMNetAddress", REG_SZ, reinterpret_cast<const BYTE*>(address.c_str()),
-                        static_cast<DWORD>((address.size() + 1) * 2));
-    }
+        if (SetPrinterDataW(printer, u"OEMNetAddress", REG_SZ, reinterpret_cast<const BYTE*>(address.c_str()),
+                            static_cast<DWORD>((address.size() + 1) * 2)) != ERROR_SUCCESS)
+            throw Failure("cannot store the network address");
+    });
 }
 
 Snmp ParseSnmp(Args& args, HANDLE printer)
@@ -222,6 +212,14 @@ int DetectOptionsCommand(const Args& input)
     if (!GetPpdProductName(printer.get(), product, &size)) throw Failure("cannot read the product name of the printer's PPD");
     const Detection d = Detect(printer.get(), product, snmp);
     if (d.pairs.empty()) throw Failure("no installable options detected for \"" + name + "\"; nothing stored");
+    // Only values read from the printer are stored: an option it did not answer for is not
+    // guessed, and the rest are not stored without it.
+    if (d.pairs.size() < d.expected) {
+        std::string read;
+        for (const auto& pair : d.pairs) read += (read.empty() ? "" : ", ") + pair.first;
+        throw Failure("\"" + name + "\" answered for only " + std::to_string(d.pairs.size()) + " of its " +
+                      std::to_string(d.expected) + " installable options (" + read + "); nothing stored");
+    }
     std::printf("source             %s\n", d.local ? "printer status data" : "device query");
     for (const auto& [keyword, option] : d.pairs) std::printf("%-26s %s\n", keyword.c_str(), option.c_str());
     // The local source asks no device: it knows no address, community or version.

@@ -21,6 +21,7 @@
 #include "common/settingsreader.h"
 #include "platform/win32.h"
 #include "printers.h"
+#include "storeupdate.h"
 
 namespace lumeno {
 
@@ -39,6 +40,7 @@ std::string ErrorText(DWORD error)
     case ERROR_FILE_NOT_FOUND: return "no such value";
     case ERROR_CANTOPEN: return "the store cannot be opened";
     case ERROR_CANTWRITE: return "the store cannot be written";
+    case ERROR_FILE_CORRUPT: return "the store holds a damaged record";
     default: return "error " + std::to_string(error);
     }
 }
@@ -276,7 +278,10 @@ int List(const Args& args)
 {
     ExpectArgs(args, 0, 0, "printer list");
     DWORD needed = 0, count = 0;
-    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
+    if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count) &&
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        throw Failure("cannot list the printers: " + ErrorText(GetLastError()));
     std::vector<BYTE> buf(needed ? needed : 1);
     if (needed && !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), needed, &needed, &count))
         throw Failure("cannot list the printers: " + ErrorText(GetLastError()));
@@ -293,8 +298,9 @@ int Show(const Args& args)
     Printer p(args[0]);
     DWORD needed = 0;
     GetPrinterW(p.get(), 2, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed);
-    if (!GetPrinterW(p.get(), 2, buf.data(), needed, &needed)) throw Failure("cannot read the printer");
+    std::vector<BYTE> buf(needed ? needed : 1);
+    if (!GetPrinterW(p.get(), 2, buf.data(), needed, &needed))
+        throw Failure("cannot read the printer \"" + args[0] + "\": " + ErrorText(GetLastError()));
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
     std::printf("name        %s\nport        %s\ndriver      %s\nattributes  0x%08X\n",
                 platform::Narrow(info->pPrinterName).c_str(), platform::Narrow(info->pPortName).c_str(),
@@ -441,6 +447,24 @@ std::vector<std::pair<std::string, std::string>> DecodeFeatureKeywords(const std
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> ReadFeatureKeywords(HANDLE h)
+{
+    DWORD type = 0, needed = 0;
+    DWORD error = GetPrinterDataW(h, u"FeatureKeyword", &type, nullptr, 0, &needed);
+    if (error == ERROR_FILE_NOT_FOUND) return {};
+    std::vector<BYTE> data(needed);
+    if (error == ERROR_MORE_DATA) error = GetPrinterDataW(h, u"FeatureKeyword", &type, data.data(), needed, &needed);
+    if (error != ERROR_SUCCESS) throw Failure("cannot read the installable options: " + ErrorText(error));
+    return DecodeFeatureKeywords(data);
+}
+
+void WriteFeatureKeywords(HANDLE h, const std::vector<std::pair<std::string, std::string>>& records)
+{
+    const std::vector<BYTE> data = EncodeFeatureKeywords(records);
+    SetData(h, "FeatureKeyword", REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
+    SetDword(h, "FeatureKeywordSize", static_cast<DWORD>(data.size()));
+}
+
 std::vector<PpdOption> ReadPpdOptions(const std::string& path)
 {
     ppd_file_t* ppd = ppdOpenFile(path.c_str());
@@ -510,39 +534,56 @@ void InstallPrinter(const std::string& name, const std::string& model, const std
     driver.pHelpFile = wHelp.data();
     driver.pDependentFiles = wDependent.data();
     driver.pDefaultDataType = wDatatype.data();
-    HANDLE h = AddPrinterWithDriverW(&info, &driver);
-    if (!h) throw Failure("printer \"" + name + "\": " + ErrorText(GetLastError()));
-    try {
-        StoreStartValues(h, port);
-        // The host driver keeps the installable options' settings, starting at the PPD's defaults.
-        std::vector<std::pair<std::string, std::string>> sticky;
-        for (const PpdOption& o : options)
-            if (o.installable) sticky.emplace_back(o.keyword, o.defaultChoice);
-        const std::vector<BYTE> fk = EncodeFeatureKeywords(sticky);
-        SetData(h, "FeatureKeyword", REG_BINARY, fk.data(), static_cast<DWORD>(fk.size()));
-        SetDword(h, "FeatureKeywordSize", static_cast<DWORD>(fk.size()));
-        std::vector<BYTE> dm = DefaultDevMode(name, h);
-        PRINTER_INFO_8W level8{reinterpret_cast<DEVMODEW*>(dm.data())};
-        if (!SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&level8), 0))
-            throw Failure("cannot store the default DEVMODE: " + ErrorText(GetLastError()));
-    } catch (...) {
-        DeletePrinter(h);
+    // The printer, its start values and its default DEVMODE go in together or not at all.
+    UpdateStore([&] {
+        HANDLE h = AddPrinterWithDriverW(&info, &driver);
+        if (!h) throw Failure("printer \"" + name + "\": " + ErrorText(GetLastError()));
+        try {
+            StoreStartValues(h, port);
+            // The host driver keeps the installable options' settings, starting at the PPD's defaults.
+            std::vector<std::pair<std::string, std::string>> sticky;
+            for (const PpdOption& o : options)
+                if (o.installable) sticky.emplace_back(o.keyword, o.defaultChoice);
+            WriteFeatureKeywords(h, sticky);
+            std::vector<BYTE> dm = DefaultDevMode(name, h);
+            PRINTER_INFO_8W level8{reinterpret_cast<DEVMODEW*>(dm.data())};
+            if (!SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&level8), 0))
+                throw Failure("cannot store the default DEVMODE: " + ErrorText(GetLastError()));
+        } catch (...) {
+            ClosePrinter(h);
+            throw;
+        }
         ClosePrinter(h);
-        throw;
-    }
-    ClosePrinter(h);
+    });
 }
 
-std::string ResolvePrinter(const std::string& name)
+namespace {
+
+// Whether the embedded default printer is installed; throws Failure when the store cannot tell.
+bool DefaultPrinterInstalled()
 {
-    if (!name.empty()) return name;
     HANDLE h = nullptr;
     std::u16string wide = W(kDefaultPrinterName);
     if (OpenPrinterW(wide.data(), &h, nullptr)) {
         ClosePrinter(h);
-        return kDefaultPrinterName;
+        return true;
     }
-    InstallPrinter(kDefaultPrinterName, kDefaultPrinterName, "FILE:", "");
+    if (GetLastError() != ERROR_INVALID_PRINTER_NAME)
+        throw Failure(std::string("printer \"") + kDefaultPrinterName + "\": " + ErrorText(GetLastError()));
+    return false;
+}
+
+}  // namespace
+
+std::string ResolvePrinter(const std::string& name)
+{
+    if (!name.empty()) return name;
+    if (DefaultPrinterInstalled()) return kDefaultPrinterName;
+    // Looked for again and installed in one transaction: of several processes starting on an
+    // empty store, the first installs it and the others find it installed.
+    UpdateStore([] {
+        if (!DefaultPrinterInstalled()) InstallPrinter(kDefaultPrinterName, kDefaultPrinterName, "FILE:", "");
+    });
     return kDefaultPrinterName;
 }
 

@@ -16,6 +16,7 @@
 #include "common/settingsreader.h"
 #include "printers.h"
 #include "../privatevalue.h"
+#include "storeupdate.h"
 
 namespace lumeno {
 
@@ -55,22 +56,33 @@ struct UserSettings {
     bool hasRecord = false;
 };
 
-std::vector<BYTE> ReadDevMode(HANDLE h, DWORD level)
+// The DEVMODE of level 9 (the user's) or 8 (the printer's default); empty when there is none.
+std::vector<BYTE> ReadDevMode(const Printer& p, DWORD level)
 {
-    DWORD needed = 0;
-    GetPrinterW(h, level, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed ? needed : 1);
-    if (!needed || !GetPrinterW(h, level, buf.data(), needed, &needed)) return {};
-    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
-    if (!dm) return {};
-    const BYTE* p = reinterpret_cast<const BYTE*>(dm);
-    return std::vector<BYTE>(p, p + dm->dmSize + dm->dmDriverExtra);
+    // Another process may store a larger DEVMODE between the question for the size and the
+    // reading: then the size is asked for again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DWORD needed = 0;
+        // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
+        if (!GetPrinterW(p.get(), level, nullptr, 0, &needed) && GetLastError() == ERROR_FILE_CORRUPT)
+            throw Failure(std::string(level == 9 ? "the saved settings" : "the default settings") + " of \"" +
+                          p.name() + "\" are damaged" + (level == 9 ? " (lumeno settings reset clears them)" : ""));
+        std::vector<BYTE> buf(needed ? needed : 1);
+        if (needed && GetPrinterW(p.get(), level, buf.data(), needed, &needed)) {
+            const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
+            if (!dm) return {};
+            const BYTE* b = reinterpret_cast<const BYTE*>(dm);
+            return std::vector<BYTE>(b, b + dm->dmSize + dm->dmDriverExtra);
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    }
+    throw Failure("cannot read the settings of \"" + p.name() + "\"");
 }
 
-UserSettings Load(HANDLE h)
+UserSettings Load(const Printer& p)
 {
-    std::vector<BYTE> dm = ReadDevMode(h, 9);
-    if (dm.empty()) dm = ReadDevMode(h, 8);
+    std::vector<BYTE> dm = ReadDevMode(p, 9);
+    if (dm.empty()) dm = ReadDevMode(p, 8);
     UserSettings s;
     if (dm.size() < sizeof(DEVMODEW)) {
         s.pub.assign(sizeof(DEVMODEW), 0);
@@ -169,7 +181,7 @@ int Get(Args args)
     const std::string name = TakeOption(args, "--printer");
     ExpectArgs(args, 1, 1, "settings get [--printer NAME] KEYWORD");
     Printer p(ResolvePrinter(name));
-    UserSettings s = Load(p.get());
+    UserSettings s = Load(p);
     const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());
     PrinterDataReader data(p.get());
     auto* pre = new PreConfigList;
@@ -188,19 +200,16 @@ int Get(Args args)
     return 0;
 }
 
-int Set(Args args)
+// Changes one setting: the stored settings are read, changed and written back in one
+// transaction, so that concurrent changes of other settings are kept.
+void SetIn(const Printer& p, const std::string& keyword, const std::string& value)
 {
-    const std::string name = TakeOption(args, "--printer");
-    ExpectArgs(args, 2, 2, "settings set [--printer NAME] KEYWORD VALUE");
-    Printer p(ResolvePrinter(name));
-    UserSettings s = Load(p.get());
-    const std::string& keyword = args[0];
-    const std::string& value = args[1];
+    UserSettings s = Load(p);
     if (keyword[0] == '$') {
         std::string error;
         if (!SetPrivateValue(&s.record, keyword, value, &error)) throw Failure(error);
         Save(p, s);
-        return 0;
+        return;
     }
     if (const HostFeature* f = FindHostFeature(keyword)) {
         std::vector<std::string> choices;
@@ -224,35 +233,47 @@ int Set(Args args)
         if (found->installable) {
             // Printer-sticky: the host keeps it in the printer's FeatureKeyword data.
             Printer admin(p.name(), PRINTER_ALL_ACCESS);
-            DWORD type = 0, needed = 0;
-            GetPrinterDataW(admin.get(), u"FeatureKeyword", &type, nullptr, 0, &needed);
-            std::vector<BYTE> fk(needed);
-            if (needed) GetPrinterDataW(admin.get(), u"FeatureKeyword", &type, fk.data(), needed, &needed);
-            auto records = DecodeFeatureKeywords(fk);
+            auto records = ReadFeatureKeywords(admin.get());
             bool replaced = false;
             for (auto& r : records)
                 if (r.first == szMapped) r.second = value, replaced = true;
             if (!replaced) records.emplace_back(szMapped, value);
-            const std::vector<BYTE> out = EncodeFeatureKeywords(records);
-            const DWORD size = static_cast<DWORD>(out.size());
-            if (SetPrinterDataW(admin.get(), u"FeatureKeyword", REG_BINARY, out.data(), size) != ERROR_SUCCESS ||
-                SetPrinterDataW(admin.get(), u"FeatureKeywordSize", REG_DWORD, reinterpret_cast<const BYTE*>(&size), 4) !=
-                    ERROR_SUCCESS)
-                throw Failure("cannot store the installable option " + keyword);
-            return 0;
+            WriteFeatureKeywords(admin.get(), records);
+            return;
         }
         bool replaced = false;
         for (auto& r : s.hostOptions)
             if (r.first == szMapped) r.second = value, replaced = true;
         if (!replaced) s.hostOptions.emplace_back(szMapped, value);
         Save(p, s);
-        return 0;
+        return;
     }
     bool replaced = false;
     for (auto& r : s.hostOptions)
         if (r.first == keyword) r.second = value, replaced = true;
     if (!replaced) s.hostOptions.emplace_back(keyword, value);
     Save(p, s);
+}
+
+int Set(Args args)
+{
+    const std::string name = TakeOption(args, "--printer");
+    ExpectArgs(args, 2, 2, "settings set [--printer NAME] KEYWORD VALUE");
+    Printer p(ResolvePrinter(name));
+    UpdateStore([&] { SetIn(p, args[0], args[1]); });
+    return 0;
+}
+
+// Clears the user's saved settings of the printer, damaged or not: the printer's default
+// settings apply again.
+int Reset(Args args)
+{
+    const std::string name = TakeOption(args, "--printer");
+    ExpectArgs(args, 0, 0, "settings reset [--printer NAME]");
+    Printer p(ResolvePrinter(name));
+    PRINTER_INFO_9W info{nullptr};
+    if (!SetPrinterW(p.get(), 9, reinterpret_cast<BYTE*>(&info), 0))
+        throw Failure("cannot clear the settings of \"" + p.name() + "\"");
     return 0;
 }
 
@@ -261,7 +282,7 @@ int Show(Args args)
     const std::string name = TakeOption(args, "--printer");
     ExpectArgs(args, 0, 0, "settings show [--printer NAME]");
     Printer p(ResolvePrinter(name));
-    UserSettings s = Load(p.get());
+    UserSettings s = Load(p);
     PrinterDataReader data(p.get());
     auto* pre = new PreConfigList;
     pre->Load(p.get());
@@ -291,11 +312,12 @@ int Show(Args args)
 
 int SettingsCommand(const Args& args)
 {
-    if (args.empty()) throw UsageError("usage: lumeno settings get|set|show ...");
+    if (args.empty()) throw UsageError("usage: lumeno settings get|set|show|reset ...");
     const Args rest(args.begin() + 1, args.end());
     if (args[0] == "get") return Get(rest);
     if (args[0] == "set") return Set(rest);
     if (args[0] == "show") return Show(rest);
+    if (args[0] == "reset") return Reset(rest);
     throw UsageError("unknown settings command \"" + args[0] + "\"");
 }
 

@@ -35,6 +35,7 @@ constexpr const char* kUsage =
     "  settings get|set [--printer NAME] KEYWORD [VALUE]\n"
     "                                     a setting of the user's DEVMODE of the printer\n"
     "  settings show [--printer NAME]     every \"$\" setting with its value\n"
+    "  settings reset [--printer NAME]    clear the user's saved settings of the printer\n"
     "  preconfig show [--printer NAME]    the administrator's pre-configuration, and lines ignored\n"
     "  snmp get|getnext|walk|set|discover [-v 1|3] [-c COMMUNITY] [-u USER] [-l LEVEL] [-a MD5|SHA]\n"
     "       [-A PASS] [-x DES|AES] [-X PASS] [-n CONTEXT] [-t SECONDS] [-r RETRIES] [-d] AGENT[:PORT] OID...\n"

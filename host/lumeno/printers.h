@@ -32,7 +32,8 @@ private:
 
 // The named printer, or the default printer (created when missing) for an empty name.
 std::string ResolvePrinter(const std::string& name);
-// Installs a printer with its driver record and its start values; throws Failure.
+// Installs a printer with its driver record and its start values, in one transaction; throws
+// Failure and leaves nothing behind when any part cannot be stored.
 void InstallPrinter(const std::string& name, const std::string& model, const std::string& port,
                     const std::string& ppd);
 
@@ -49,6 +50,11 @@ std::vector<PpdOption> ReadPpdOptions(const std::string& path);
 // FeatureKeyword bytes of a list of (keyword, option) pairs.
 std::vector<BYTE> EncodeFeatureKeywords(const std::vector<std::pair<std::string, std::string>>& records);
 std::vector<std::pair<std::string, std::string>> DecodeFeatureKeywords(const std::vector<BYTE>& data);
+// The records of the printer's FeatureKeyword, read to the list's own end: a FeatureKeywordSize
+// that disagrees with the list (an older writer's crash between the two) is not trusted.
+std::vector<std::pair<std::string, std::string>> ReadFeatureKeywords(HANDLE h);
+// Writes the records and their size; inside UpdateStore, so that both land together.
+void WriteFeatureKeywords(HANDLE h, const std::vector<std::pair<std::string, std::string>>& records);
 
 // "--name value" options out of an argument list; the rest stays in args.
 std::string TakeOption(std::vector<std::string>& args, const std::string& name, const std::string& fallback = "");

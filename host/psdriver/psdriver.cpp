@@ -267,7 +267,11 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
     // The user's DEVMODE of the printer (else the printer's default), when it is one of ours.
     for (DWORD level : {9u, 8u}) {
         DWORD cb = 0;
-        GetPrinterW(h.hPrinter, level, nullptr, 0, &cb);
+        if (!GetPrinterW(h.hPrinter, level, nullptr, 0, &cb) && GetLastError() == ERROR_FILE_CORRUPT) {
+            *error = std::string(level == 9 ? "the saved settings" : "the default settings") + " of \"" +
+                     h.result->printer + "\" are damaged";
+            return false;
+        }
         if (!cb) continue;
         std::vector<BYTE> buf(cb);
         if (!GetPrinterW(h.hPrinter, level, buf.data(), cb, &cb)) continue;

@@ -142,14 +142,29 @@ struct PrinterRow {
     DWORD driverVersion = 0;
 };
 
-bool LoadPrinter(platform::Store* store, const std::string& name, PrinterRow* row)
+// A DEVMODE read back from the store is trusted no more than one from a caller: its public
+// part must be of a size the structure has, and its driver data must fill the rest exactly.
+bool StoredDevModeIntact(const std::string& bytes)
+{
+    if (bytes.empty()) return true;
+    if (bytes.size() < offsetof(DEVMODEW, dmFields)) return false;
+    WORD dmSize = 0, dmDriverExtra = 0;
+    std::memcpy(&dmSize, bytes.data() + offsetof(DEVMODEW, dmSize), sizeof dmSize);
+    std::memcpy(&dmDriverExtra, bytes.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof dmDriverExtra);
+    return dmSize >= offsetof(DEVMODEW, dmFields) && dmSize <= sizeof(DEVMODEW) &&
+           bytes.size() == static_cast<size_t>(dmSize) + dmDriverExtra;
+}
+
+// ERROR_SUCCESS with the row filled; ERROR_INVALID_PRINTER_NAME when there is no such printer;
+// ERROR_FILE_CORRUPT when the store cannot be read.
+DWORD LoadPrinter(platform::Store* store, const std::string& name, PrinterRow* row)
 {
     platform::Statement q(store->db(),
                           "SELECT name, port, comment, location, attributes, devmode, driver_name, driver_version, "
                           "environment, driver_path, data_file, config_file, help_file, dependent_files, monitor, "
                           "default_datatype FROM printers WHERE name=?");
     q.Bind(1, name);
-    if (!q.Step()) return false;
+    if (!q.Step()) return q.failed() ? ERROR_FILE_CORRUPT : ERROR_INVALID_PRINTER_NAME;
     row->name = q.Text(0);
     row->port = q.Text(1);
     row->comment = q.Text(2);
@@ -166,15 +181,21 @@ bool LoadPrinter(platform::Store* store, const std::string& name, PrinterRow* ro
     row->dependentFiles = q.Text(13);
     row->monitor = q.Text(14);
     row->defaultDatatype = q.Text(15);
-    return true;
+    return ERROR_SUCCESS;
 }
 
-std::vector<std::string> PrinterNames(platform::Store* store)
+// Levels 2 and 8 hand out the printer's default DEVMODE, and only an intact one.
+bool DefaultDevModeReadable(DWORD level, const PrinterRow& row)
+{
+    return (level != 2 && level != 8) || StoredDevModeIntact(row.devmode);
+}
+
+// False when the store cannot be read.
+bool PrinterNames(platform::Store* store, std::vector<std::string>* names)
 {
     platform::Statement q(store->db(), "SELECT name FROM printers ORDER BY name COLLATE NOCASE");
-    std::vector<std::string> names;
-    while (q.Step()) names.push_back(q.Text(0));
-    return names;
+    while (q.Step()) names->push_back(q.Text(0));
+    return !q.failed();
 }
 
 // A DEVMODE from the caller, bounds-checked: its public part and its driver data.
@@ -189,11 +210,14 @@ bool DevModeBytes(const DEVMODEW* dm, std::string* out)
     return true;
 }
 
-std::string UserDevMode(platform::Store* store, const std::string& printer)
+// The calling user's own DEVMODE of the printer (empty when there is none); false when the
+// store cannot be read or the record is damaged.
+bool UserDevMode(platform::Store* store, const std::string& printer, std::string* devmode)
 {
     platform::Statement q(store->db(), "SELECT devmode FROM user_devmodes WHERE printer=? AND owner=?");
     q.Bind(1, printer).Bind(2, UserName());
-    return q.Step() ? q.Blob(0) : std::string();
+    *devmode = q.Step() ? q.Blob(0) : std::string();
+    return !q.failed() && StoredDevModeIntact(*devmode);
 }
 
 void FillInfo1(Packer& p, const PrinterRow& r, BYTE* at)
@@ -416,7 +440,8 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDe
     platform::Store* store = StoreOrFail();
     if (!store) return FALSE;
     PrinterRow row;
-    if (!LoadPrinter(store, N(pPrinterName), &row)) return Fail(ERROR_INVALID_PRINTER_NAME);
+    // A printer whose DEVMODE is damaged still opens, so that it can be set right or deleted.
+    if (const DWORD error = LoadPrinter(store, N(pPrinterName), &row); error != ERROR_SUCCESS) return Fail(error);
     ACCESS_MASK access = pDefault && pDefault->DesiredAccess ? pDefault->DesiredAccess : PRINTER_ACCESS_USE;
     if ((access & PRINTER_ACCESS_ADMINISTER) && !IsAdministrator(store)) return Fail(ERROR_ACCESS_DENIED);
     // Every handle may use the printer.
@@ -443,8 +468,10 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pPrinter, DWORD cbBuf, LPDW
     platform::Store* store = StoreOrFail();
     if (!store) return FALSE;
     PrinterRow row;
-    if (!LoadPrinter(store, h->name, &row)) return Fail(ERROR_INVALID_PRINTER_NAME);
-    const std::string userDevMode = Level == 9 ? UserDevMode(store, row.name) : std::string();
+    if (const DWORD error = LoadPrinter(store, h->name, &row); error != ERROR_SUCCESS) return Fail(error);
+    if (!DefaultDevModeReadable(Level, row)) return Fail(ERROR_FILE_CORRUPT);
+    std::string userDevMode;
+    if (Level == 9 && !UserDevMode(store, row.name, &userDevMode)) return Fail(ERROR_FILE_CORRUPT);
     return PackOut(pPrinter, cbBuf, pcbNeeded, [&](Packer& p) {
         BYTE* at = p.Fixed(InfoSize(Level));
         switch (Level) {
@@ -524,9 +551,14 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR, DWORD Level, BYTE* pPrinterEnum, DWORD c
     std::vector<PrinterRow> rows;
     // Every printer of this machine is local; there are no connections to other servers.
     if (Flags & PRINTER_ENUM_LOCAL) {
-        for (const std::string& name : PrinterNames(store)) {
+        std::vector<std::string> names;
+        if (!PrinterNames(store, &names)) return Fail(ERROR_FILE_CORRUPT);
+        for (const std::string& name : names) {
             PrinterRow row;
-            if (LoadPrinter(store, name, &row)) rows.push_back(row);
+            const DWORD error = LoadPrinter(store, name, &row);
+            if (error == ERROR_FILE_CORRUPT || (error == ERROR_SUCCESS && !DefaultDevModeReadable(Level, row)))
+                return Fail(ERROR_FILE_CORRUPT);
+            if (error == ERROR_SUCCESS) rows.push_back(row);
         }
     }
     const BOOL ok = PackOut(pPrinterEnum, cbBuf, pcbNeeded, [&](Packer& p) {
@@ -551,7 +583,7 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR, DWORD Level, BYTE* pDriverInfo, 
     platform::Store* store = StoreOrFail();
     if (!store) return FALSE;
     PrinterRow r;
-    if (!LoadPrinter(store, h->name, &r)) return Fail(ERROR_INVALID_PRINTER_NAME);
+    if (const DWORD error = LoadPrinter(store, h->name, &r); error != ERROR_SUCCESS) return Fail(error);
     const size_t fixed = Level == 1 ? sizeof(DRIVER_INFO_1W) : Level == 2 ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W);
     return PackOut(pDriverInfo, cbBuf, pcbNeeded, [&](Packer& p) {
         BYTE* at = p.Fixed(fixed);

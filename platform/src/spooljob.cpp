@@ -19,6 +19,7 @@
 
 #include "platform/errors.h"
 #include "platform/spooler.h"
+#include "platform/spoolfiles.h"
 #include "platform/store.h"
 #include "platform/wstring.h"
 
@@ -158,10 +159,12 @@ bool SendSpoolFile(Job* job)
     return ok;
 }
 
-void Destroy(Job* job, bool removeSpool)
+// Closes the job and removes its spool file and the file's entry; a spool file renamed into
+// place is no longer there to remove.
+void Destroy(Job* job)
 {
     if (job->fd >= 0) ::close(job->fd);
-    if (removeSpool && !job->spoolPath.empty()) ::unlink(job->spoolPath.c_str());
+    platform::RemoveSpoolFile(job->spoolPath);
     delete job;
 }
 
@@ -220,10 +223,20 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pDocInfo)
         job->target = path;
         job->spoolPath = path + ".lumeno-spool-" + std::to_string(getpid()) + "-" + std::to_string(job->id);
     }
-    job->fd = ::open(job->spoolPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Files of jobs killed before they ended go first; this job's file is listed before it
+    // exists, so that it is found again whenever this process dies.
+    platform::RemoveLeftoverSpoolFiles();
+    if (!platform::RegisterSpoolFile(job->spoolPath)) {
+        delete job;
+        SetLastError(ERROR_CANTWRITE);
+        return 0;
+    }
+    // Jobs may carry PINs and passwords: the spool file, and the output it becomes, are the
+    // owner's alone.
+    job->fd = ::open(job->spoolPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (job->fd < 0) {
         const DWORD error = errno == ENOENT ? ERROR_PATH_NOT_FOUND : errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTOPEN;
-        delete job;
+        Destroy(job);
         SetLastError(error);
         return 0;
     }
@@ -313,12 +326,10 @@ BOOL EndDocPrinter(HANDLE hPrinter)
         } else if (::rename(job->spoolPath.c_str(), job->target.c_str()) != 0) {
             ok = false;
             job->error = ERROR_CANTWRITE;
-        } else {
-            job->spoolPath.clear();
         }
     }
     const DWORD error = job->error ? job->error : ERROR_CANTWRITE;
-    Destroy(job, true);
+    Destroy(job);
     if (!ok) SetLastError(error);
     return ok ? TRUE : FALSE;
 }
@@ -327,7 +338,7 @@ BOOL AbortPrinter(HANDLE hPrinter)
 {
     Job* job = TakeJob(hPrinter);
     if (!job) return FALSE;
-    Destroy(job, true);
+    Destroy(job);
     return TRUE;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +16,9 @@ namespace {
 
 std::recursive_mutex g_storeLock;
 std::unique_ptr<Store> g_store;
+
+// How long a writer waits for the others before it gives up.
+constexpr int kBusyTimeoutMs = 10000;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS reg_keys (
@@ -40,6 +45,8 @@ CREATE TABLE IF NOT EXISTS forms (
   name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, flags INTEGER NOT NULL, cx INTEGER NOT NULL,
   cy INTEGER NOT NULL, left_edge INTEGER NOT NULL, top_edge INTEGER NOT NULL,
   right_edge INTEGER NOT NULL, bottom_edge INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS spool_files (
+  path TEXT NOT NULL PRIMARY KEY, pid INTEGER NOT NULL, started INTEGER NOT NULL);
 )sql";
 
 bool MakeDirectories(const std::string& path)
@@ -58,6 +65,37 @@ bool Exec(sqlite3* db, const char* sql, std::string* error)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
     if (error) *error = message ? message : sqlite3_errmsg(db);
     sqlite3_free(message);
+    return false;
+}
+
+// The store holds secrets (PINs, passwords): the database and its WAL and SHM files are the
+// owner's alone. SQLite gives the WAL and SHM files the mode of the database file, so the
+// database is created 0600 before SQLite opens it; files of an older, laxer store are tightened.
+bool CreatePrivateFile(const std::string& path, std::string* error)
+{
+    // Read-only is enough to create it: a user who may only read an existing store still opens it.
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = "cannot create the store " + path;
+        return false;
+    }
+    close(fd);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string file = path + suffix;
+        struct stat st{};
+        if (stat(file.c_str(), &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077)) chmod(file.c_str(), 0600);
+    }
+    return true;
+}
+
+// WAL mode and the schema, set up once by whichever process comes first; the others wait for
+// it through the busy timeout rather than fail.
+bool PrepareSchema(sqlite3* db, std::string* error)
+{
+    if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return false;
+    if (!Exec(db, "BEGIN IMMEDIATE", error)) return false;
+    if (Exec(db, kSchema, error) && Exec(db, "COMMIT", error)) return true;
+    Exec(db, "ROLLBACK", nullptr);
     return false;
 }
 
@@ -81,6 +119,7 @@ Store* Store::Get(std::string* error)
         if (error) *error = "cannot create the store directory " + StoreRoot();
         return nullptr;
     }
+    if (!CreatePrivateFile(path, error)) return nullptr;
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -89,8 +128,10 @@ Store* Store::Get(std::string* error)
         return nullptr;
     }
     // Several processes share the store: wait for each other rather than fail at once.
-    sqlite3_busy_timeout(db, 10000);
-    if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error) || !Exec(db, kSchema, error)) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    std::string reason;
+    if (!PrepareSchema(db, &reason)) {
+        if (error) *error = "cannot open the store " + path + ": " + reason;
         sqlite3_close(db);
         return nullptr;
     }
@@ -101,16 +142,33 @@ Store* Store::Get(std::string* error)
 bool Store::Transaction(const std::function<bool()>& body)
 {
     std::lock_guard guard(g_storeLock);
-    if (!Exec(db_, "BEGIN IMMEDIATE", nullptr)) return false;
+    // An enclosing transaction takes this one in as a savepoint: it commits or rolls back as a
+    // whole, and a failed inner step undoes only its own part.
+    const bool outermost = depth_ == 0;
+    if (!Exec(db_, outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT inner", nullptr)) return false;
+    ++depth_;
     bool ok = false;
     try {
         ok = body();
     } catch (...) {
         ok = false;
     }
-    if (ok && Exec(db_, "COMMIT", nullptr)) return true;
-    Exec(db_, "ROLLBACK", nullptr);
+    --depth_;
+    if (outermost) {
+        if (ok && Exec(db_, "COMMIT", nullptr)) return true;
+        Exec(db_, "ROLLBACK", nullptr);
+        return false;
+    }
+    if (ok) return Exec(db_, "RELEASE inner", nullptr);
+    Exec(db_, "ROLLBACK TO inner", nullptr);
+    Exec(db_, "RELEASE inner", nullptr);
     return false;
+}
+
+bool StoreTransaction(const std::function<bool()>& body)
+{
+    Store* store = Store::Get();
+    return store && store->Transaction(body);
 }
 
 void Store::Reset()
@@ -119,6 +177,8 @@ void Store::Reset()
     g_store.reset();
 }
 
-Store::~Store() { sqlite3_close(db_); }
+// A statement still open elsewhere keeps the connection until it is finalized, instead of
+// leaking it.
+Store::~Store() { sqlite3_close_v2(db_); }
 
 }  // namespace platform

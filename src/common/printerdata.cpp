@@ -10,6 +10,7 @@
 #include "common/debug.h"
 #include "common/kwprefix.h"
 #include "common/pdvalue.h"
+#include "platform/store.h"
 
 namespace {
 
@@ -483,27 +484,34 @@ WORD PrinterDataReader::GetSupportJCL() { return ReadWord(u"OEMSupportJCL", 0); 
 WORD PrinterDataReader::GetSupportBrantel() { return ReadWord(u"OEMSupportBrantel", 0); }
 WORD PrinterDataReader::GetSupportSecurePrint() { return ReadWord(u"OEMSupportSecurePrint", 0); }
 
+// The four words are read and written back in one store transaction, so that a concurrent
+// writer's change of another word is not undone.
 bool PrinterDataReader::SetCapabilityWord(DWORD dwCapability)
 {
-    DWORD adwCapability[4] = {};
-    Read(u"OEMSupportCapability", adwCapability, sizeof adwCapability, PDS_PRINTER);
-    adwCapability[0] = dwCapability;
-    return Write(u"OEMSupportCapability", REG_BINARY, adwCapability, sizeof adwCapability, PDS_PRINTER);
+    return platform::StoreTransaction([&] {
+        DWORD adwCapability[4] = {};
+        Read(u"OEMSupportCapability", adwCapability, sizeof adwCapability, PDS_PRINTER);
+        adwCapability[0] = dwCapability;
+        return Write(u"OEMSupportCapability", REG_BINARY, adwCapability, sizeof adwCapability, PDS_PRINTER);
+    });
 }
 
+// One transaction, as SetCapabilityWord: concurrent writers of other bits keep them.
 bool PrinterDataReader::SetEnableFunctionBits(int nSlot, DWORD dwMask, bool bSet, DWORD dwSource)
 {
     if (nSlot < 1 || nSlot > 4) {
         Log("Invalid slot no = %d.", static_cast<DWORD>(nSlot));
         return false;
     }
-    DWORD adwEnable[4] = {};
-    Read(u"OEMEnableFunction", adwEnable, sizeof adwEnable, dwSource == PDS_USER ? PDS_USER : PDS_PRINTER);
-    if (bSet)
-        adwEnable[nSlot - 1] |= dwMask;
-    else
-        adwEnable[nSlot - 1] &= ~dwMask;
-    return Write(u"OEMEnableFunction", REG_BINARY, adwEnable, sizeof adwEnable, dwSource);
+    return platform::StoreTransaction([&] {
+        DWORD adwEnable[4] = {};
+        Read(u"OEMEnableFunction", adwEnable, sizeof adwEnable, dwSource == PDS_USER ? PDS_USER : PDS_PRINTER);
+        if (bSet)
+            adwEnable[nSlot - 1] |= dwMask;
+        else
+            adwEnable[nSlot - 1] &= ~dwMask;
+        return Write(u"OEMEnableFunction", REG_BINARY, adwEnable, sizeof adwEnable, dwSource);
+    });
 }
 
 bool PrinterDataReader::ReadInstallableOption(LPCSTR pszKeyword, LPSTR pszOption, DWORD cbOption)

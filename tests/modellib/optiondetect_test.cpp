@@ -148,11 +148,28 @@ TEST_F(OptionDetectTest, LiveQuery)
     EXPECT_EQ(result_.dwSnmpVersion, 3u);
 }
 
-TEST_F(OptionDetectTest, LiveQueryWithoutMemoryOrAddress)
+TEST_F(OptionDetectTest, LiveQueryAddsOnlyWhatTheDeviceAnswered)
 {
-    Answers("string _KTZADC_NetworkAddress 10.0.0.5\n");
-    EXPECT_EQ(Detect(nullptr),
-              (Pairs{{"QNDuplexOption", "False"}, {"QNPaperTrayConfiguration", "None"}, {"QNHardDisk", "False"}}));
+    const std::string address = "string _KTZADC_NetworkAddress 10.0.0.5\n";
+    struct Case {
+        const char* what;
+        std::string answers;
+        Pairs pairs;
+    };
+    const Case cases[] = {
+        {"no memory size", address + "boolean DuplexModule 0\ninteger NumberOfInputTray 1\nboolean HardDisk 0\nboolean RamDisk 0\n",
+         {{"QNDuplexOption", "False"}, {"QNPaperTrayConfiguration", "None"}, {"QNHardDisk", "False"}}},
+        {"silent after the address", address, {}},
+        {"a hard disk needs no RAM disk answer", address + "boolean HardDisk 1\n", {{"QNHardDisk", "True"}}},
+        {"no hard disk and no RAM disk answer", address + "boolean HardDisk 0\ninteger MemorySizeInMByte 512\n",
+         {{"InstalledMemory", "512Meg"}}},
+        {"no trays answer", address + "boolean DuplexModule 1\n", {{"QNDuplexOption", "True"}}},
+    };
+    for (const Case& c : cases) {
+        Answers(c.answers);
+        EXPECT_EQ(Detect(nullptr), c.pairs) << c.what;
+        EXPECT_STREQ(result_.szNetworkAddress, "10.0.0.5") << c.what;
+    }
     Answers("");
     EXPECT_TRUE(Detect(nullptr).empty()) << "no address, no pairs";
     EXPECT_STREQ(result_.szNetworkAddress, "unchanged");
@@ -160,8 +177,8 @@ TEST_F(OptionDetectTest, LiveQueryWithoutMemoryOrAddress)
 
 TEST_F(OptionDetectTest, OnlyTheFirstLibraryPathIsServed)
 {
-    Answers("string _KTZADC_NetworkAddress 10.0.0.5\n");
-    ASSERT_EQ(Detect(nullptr).size(), 3u);
+    Answers("string _KTZADC_NetworkAddress 10.0.0.5\nboolean DuplexModule 1\n");
+    ASSERT_EQ(Detect(nullptr).size(), 1u);
     const std::string calls = Calls();
     std::string other = FixtureLibrary();
     other.back() = 'O';  // same path in another letter case

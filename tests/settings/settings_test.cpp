@@ -1,5 +1,7 @@
 // Printer data, pre-configuration, the settings reader and lengths.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
 #include "platform/spooler.h"
+#include "platform/store.h"
 #include "tempdir.h"
 
 namespace {
@@ -122,6 +125,35 @@ TEST_F(SettingsTest, UserStoreFallsBackToPrinterDefault)
     EXPECT_TRUE(reader.Read(u"Printer Bidi\\SNMPVersion", &out, 4, PDS_USER));
     EXPECT_EQ(out, 3u);
     EXPECT_TRUE(reader.Delete(u"Printer Bidi\\SNMPVersion"));
+}
+
+TEST_F(SettingsTest, ConcurrentEnableFunctionBitsAreAllKept)
+{
+    // Four processes each switch their own bit of one word on and off; none may undo another's.
+    constexpr int kProcesses = 4;
+    platform::Store::Reset();  // each process opens a connection of its own
+    pid_t children[kProcesses];
+    for (int i = 0; i < kProcesses; ++i) {
+        children[i] = fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] != 0) continue;
+        PrinterDataReader reader(h_);
+        bool ok = true;
+        for (int round = 0; round < 25; ++round) {
+            ok = reader.SetEnableFunctionBits(1, 1u << i, false) && ok;
+            ok = reader.SetEnableFunctionBits(1, 1u << i, true) && ok;
+        }
+        _exit(ok ? 0 : 1);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    PrinterDataReader reader(h_);
+    DWORD adwEnable[4] = {};
+    ASSERT_TRUE(reader.Read(u"OEMEnableFunction", adwEnable, sizeof adwEnable, PDS_PRINTER));
+    EXPECT_EQ(adwEnable[0], (1u << kProcesses) - 1);
 }
 
 TEST(AccountInfo, FlagsAndUserId)

@@ -75,4 +75,21 @@ ProcessResult RunLumeno(const std::vector<std::string>& args, const std::string&
     return RunProcess(argv, input);
 }
 
+int StartLumeno(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {BinDir() + "/lumeno"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (const std::string& a : argv) pointers.push_back(const_cast<char*>(a.c_str()));
+    pointers.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+}
+
 }  // namespace testsupport

@@ -17,4 +17,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
 // Runs build/bin/lumeno with the arguments.
 ProcessResult RunLumeno(const std::vector<std::string>& args, const std::string& input = "");
 
+// Starts build/bin/lumeno with the arguments and its output discarded, without waiting for it:
+// for tests that kill it. Its pid, or -1.
+int StartLumeno(const std::vector<std::string>& args);
+
 }  // namespace testsupport

@@ -1,5 +1,11 @@
 // The durable store: one SQLite database in $LUMENO_ROOT, shared by every process of the
 // system. Each write is one transaction, so a crash never leaves half a value behind.
+//
+// A change that reads the store and writes back what it read (a DEVMODE with one setting
+// changed, FeatureKeyword with one option replaced, a printer installed value by value) runs
+// inside StoreTransaction: its reads and writes are one transaction, so a concurrent writer
+// can neither slip in between nor see half of it. The spooler and registry calls made inside
+// join it.
 #pragma once
 
 #include <functional>
@@ -21,7 +27,9 @@ public:
     sqlite3* db() const { return db_; }
     const std::string& path() const { return path_; }
 
-    // Runs body inside one immediate transaction; commits when it returns true.
+    // Runs body inside one immediate transaction (BEGIN IMMEDIATE, waiting for other writers
+    // up to the busy timeout); commits when it returns true, rolls back otherwise. Called
+    // inside another transaction of this connection, body becomes a savepoint of it.
     bool Transaction(const std::function<bool()>& body);
 
     // Forgets the connection, so that the next Get opens the store of the current root.
@@ -33,7 +41,13 @@ private:
     Store(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     sqlite3* db_;
     std::string path_;
+    int depth_ = 0;  // transactions open on this connection
 };
+
+// The one way to make a read-modify-write of the store atomic: body's reads and writes of the
+// store (through the spooler, the registry or a Statement) are one transaction. False when the
+// store cannot be opened, another writer held it past the busy timeout, or body answered false.
+bool StoreTransaction(const std::function<bool()>& body);
 
 }  // namespace platform
 
@@ -58,6 +72,8 @@ public:
     bool Step();
     // True when the statement ran to its end without an error.
     bool Run();
+    // True once preparing, binding or stepping failed (a damaged or unreadable store).
+    bool failed() const { return !stmt_ || failed_; }
 
     long long Int(int column) const;
     std::string Text(int column) const;
