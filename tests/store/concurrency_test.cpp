@@ -29,7 +29,7 @@ const Owner kOwners[] = {
     {"$StartPrintTime", "QNOutputOptions", {"FinisherTypeA", "FinisherTypeB", "Finisher2Holes", "None"}},
     {"$IntUserPtWidth", "QNSelectID", {"UserID", "AccountID", "None"}},
     {"$IntUserPtHeight", "QNMinDigitPasscode", {"5", "6", "7", "8", "4"}},
-    {"$BindMarginFrontWidth", "InstalledMemory", {"256MB", "512MB", "1024MB", "128MB"}},
+    {"$BindMarginFrontWidth", "InstalledMemory", {"512Meg", "768Meg", "1280Meg", "256Meg"}},
 };
 
 // What one process saw: its acknowledged writes, and any read-back that disagreed.
