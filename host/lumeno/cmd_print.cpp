@@ -54,6 +54,7 @@ int PrintCommand(const Args& args)
             throw UsageError(std::string("usage: lumeno ") + kPrintUsage);
         }
     }
+    if (!preview.empty() && req.output.empty()) throw UsageError("--preview needs --output FILE");
     req.printer = ResolvePrinter(req.printer);
     psdriver::PrintResult r;
     if (!psdriver::Print(req, &r)) throw Failure(r.error);
@@ -65,7 +66,6 @@ int PrintCommand(const Args& args)
                  r.printer.c_str(), r.pages, r.jobType.empty() ? "Normal" : r.jobType.c_str(), r.dialect, r.fragments,
                  r.bytes, where.c_str());
     if (!preview.empty()) {
-        if (req.output.empty()) throw Failure("--preview needs --output FILE");
         std::string log;
         if (!psdriver::RunGhostscript(req.output, "png16m", preview, &log))
             throw Failure("Ghostscript could not render the preview: " + log.substr(0, 200));

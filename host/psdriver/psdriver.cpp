@@ -1,7 +1,6 @@
 #include "psdriver.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/store.h"
 #include "platform/win32.h"
 #include "ppdcore.h"
+#include "subprocess.h"
 
 namespace psdriver {
 
@@ -491,6 +491,17 @@ void ApplyPageMedia(Host& h, const PaperChoices& setup, const PageMedia& page)
     UpdatePaper(h);
 }
 
+// A path as Ghostscript reads it among its arguments: never taken for an option.
+std::string GsInputPath(const std::string& path) { return path.rfind('-', 0) == 0 ? "./" + path : path; }
+
+// An output file name for Ghostscript, which reads "%d" and its kin in it as the page number.
+std::string GsOutputPath(const std::string& path)
+{
+    std::string out;
+    for (char c : path) out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+}
+
 bool ConvertPdf(const std::string& pdf, std::string* ps, std::string* error)
 {
     char tmpl[] = "/tmp/lumeno-pdf-XXXXXX";
@@ -501,15 +512,10 @@ bool ConvertPdf(const std::string& pdf, std::string* ps, std::string* error)
     }
     close(fd);
     *ps = tmpl;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const std::string outArg = "-sOutputFile=" + *ps;
-        execlp("gs", "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", outArg.c_str(), pdf.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string log;
+    const int status = RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write",
+                                   "-sOutputFile=" + GsOutputPath(*ps), GsInputPath(pdf)}, &log);
+    if (status != 0) {
         unlink(ps->c_str());
         *error = "Ghostscript could not convert the PDF document";
         return false;
@@ -931,15 +937,11 @@ bool RunGhostscript(const std::string& jobPath, const std::string& device, const
         std::fwrite(ps.data(), 1, ps.size(), o);
         std::fclose(o);
     }
-    const std::string prolog = DataDirectory() + "lumeno-emulation.ps";
-    std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device;
-    if (!pngPath.empty()) cmd += " -r72 -dFirstPage=1 -dLastPage=1 -sOutputFile='" + pngPath + "'";
-    cmd += " '" + prolog + "' '" + psPath + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return false;
+    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device};
+    if (!pngPath.empty()) argv.insert(argv.end(), {"-r72", "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + GsOutputPath(pngPath)});
+    argv.insert(argv.end(), {DataDirectory() + "lumeno-emulation.ps", GsInputPath(psPath)});
     std::string out;
-    while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
+    const int status = RunProgram(argv, &out);
     unlink(psPath.c_str());
     if (log) *log = out;
     return status == 0 && out.find("Error") == std::string::npos && out.find("feature failed") == std::string::npos;
