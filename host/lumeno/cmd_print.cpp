@@ -12,7 +12,7 @@ namespace lumeno {
 
 namespace {
 constexpr const char* kPrintUsage =
-    "print [-P PRINTER] [-o KEYWORD=VALUE ...] [--output FILE] [--preview PNG] [--job-info N=TEXT] [INPUT]";
+    "print [-P PRINTER] [-o KEYWORD=VALUE ...] [-n COPIES] [--output FILE] [--preview PNG] [--job-info N=TEXT] [INPUT]";
 }
 
 int PrintCommand(const Args& args)
@@ -32,6 +32,8 @@ int PrintCommand(const Args& args)
             const size_t eq = kv.find('=');
             if (eq == std::string::npos || eq == 0) throw UsageError("-o takes KEYWORD=VALUE, not \"" + kv + "\"");
             req.options.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "-n" || a == "--copies") {
+            req.options.emplace_back("#Copies", value());
         } else if (a == "--output") {
             req.output = value();
         } else if (a == "--preview") {

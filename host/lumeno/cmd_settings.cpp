@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../hostarea.h"
+#include "../hostfeatures.h"
 #include "cli.h"
 #include "common/devmode.h"
 #include "common/kwprefix.h"
@@ -20,32 +22,6 @@
 namespace lumeno {
 
 namespace {
-
-// The host area in front of the private record: "HOPT" and FeatureKeyword-form records.
-constexpr char kHostAreaTag[4] = {'H', 'O', 'P', 'T'};
-
-struct HostFeature {
-    const char* keyword;
-    const char* options[8];
-};
-
-// The host driver's own options, first option the default.
-const HostFeature kHostFeatures[] = {
-    {"%Orientation", {"Portrait", "Landscape", "RotatedLandscape"}},
-    {"%PagePerSheet", {"1", "2", "4", "6", "9", "16", "Booklet"}},
-    {"%PageOrder", {"FrontToBack", "BackToFront"}},
-    {"%OutputFormat", {"Speed", "Portability", "EPS", "Archive"}},
-    {"%MetafileSpooling", {"False", "True"}},
-    {"%CtrlDAfter", {"False", "True"}},
-    {"%Mirroring", {"False", "True"}},
-};
-
-const HostFeature* FindHostFeature(const std::string& keyword)
-{
-    for (const HostFeature& f : kHostFeatures)
-        if (keyword == f.keyword) return &f;
-    return nullptr;
-}
 
 // The user's DEVMODE of the printer (else the printer's default), split into its parts.
 struct UserSettings {
@@ -84,12 +60,7 @@ UserSettings Load(HANDLE h)
             s.record = *pdm;
             s.hasRecord = true;
         }
-        const size_t extra = pub->dmDriverExtra;
-        if (extra > sizeof(OEMPrivateDevmode) + 4 && std::memcmp(dm.data() + pub->dmSize, kHostAreaTag, 4) == 0) {
-            const std::vector<BYTE> area(dm.begin() + pub->dmSize + 4,
-                                         dm.begin() + pub->dmSize + static_cast<long>(extra - sizeof(OEMPrivateDevmode)));
-            s.hostOptions = DecodeFeatureKeywords(area);
-        }
+        s.hostOptions = ReadHostArea(pub, dm.size());
     }
     if (!s.hasRecord) InitPrivateDevmode(&s.record);
     return s;
@@ -102,6 +73,7 @@ void Save(const Printer& p, const UserSettings& s)
         host.assign(kHostAreaTag, kHostAreaTag + 4);
         const std::vector<BYTE> records = EncodeFeatureKeywords(s.hostOptions);
         host.insert(host.end(), records.begin(), records.end());
+        host.resize((host.size() + 3) / 4 * 4, 0);  // the private record after it stays 4-byte aligned
     }
     std::vector<BYTE> dm = s.pub;
     auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
@@ -267,12 +239,7 @@ int Set(Args args)
         return 0;
     }
     if (const HostFeature* f = FindHostFeature(keyword)) {
-        std::vector<std::string> choices;
-        for (const char* o : f->options)
-            if (o) choices.emplace_back(o);
-        bool ok = false;
-        for (const std::string& c : choices) ok = ok || c == value;
-        if (!ok) throw Failure("\"" + value + "\" is not an option of " + keyword + " (" + OptionList(choices) + ")");
+        if (const std::string why = CheckHostOption(*f, value); !why.empty()) throw Failure(why);
     } else {
         char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256];
         GetPpdKeywordPrefix(p.get(), szPrefix);

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#include "../hostarea.h"
 #include "../hostcore.h"
+#include "../hostfeatures.h"
+#include "common/kwprefix.h"
 #include "common/devmode.h"
 #include "platform/spooljob.h"
 #include "platform/spooler.h"
@@ -240,22 +243,50 @@ void SaveHostExtra(Host& h)
     std::memcpy(x->szOptions, text.data(), std::min(text.size(), sizeof(x->szOptions) - 1));
 }
 
-void LoadHostExtra(Host& h, const HostExtra* x)
+// One setting of the job: "$" private, host options ("%", "#Copies", "Collate") and PPD
+// features (maker features also by their "KT" name). A value outside the setting's choices
+// is refused with the reason, whether it comes from the saved settings or the command line.
+bool ApplySetting(Host& h, const std::string& key, const std::string& value, std::string* error)
 {
-    if (x->dwSignature != kHostExtraSignature || x->dwSize != kHostExtraSize) return;
-    std::string text(x->szOptions, strnlen(x->szOptions, sizeof(x->szOptions)));
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        const std::string line = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string k = line.substr(0, eq), v = line.substr(eq + 1);
-        if (StartsWith(k, "%")) h.core->hostOptions[k] = v;
-        else if (ppdFindChoice(ppdFindOption(h.ppd, k.c_str()), v.c_str())) ppdMarkOption(h.ppd, k.c_str(), v.c_str());
+    if (StartsWith(key, "$")) return SetPrivateKeyword(h.Private(), key, value, error);
+    if (const HostFeature* f = FindHostFeature(key)) {
+        *error = CheckHostOption(*f, value);
+        if (!error->empty()) return false;
+        h.core->hostOptions[key] = value;
+        return true;
     }
+    if (StartsWith(key, "%") || StartsWith(key, "#")) {
+        *error = "unknown setting " + key;
+        return false;
+    }
+    char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256] = {};
+    GetPpdKeywordPrefix(h.hPrinter, szPrefix);
+    MapKeywordToPpd(key.c_str(), szPrefix, szMapped, sizeof szMapped);
+    ppd_option_t* o = ppdFindOption(h.ppd, szMapped);
+    if (!o) {
+        *error = "the printer has no feature " + key;
+        return false;
+    }
+    if (!ppdFindChoice(o, value.c_str())) {
+        std::string list;
+        for (int i = 0; i < o->num_choices; ++i) list += (i ? ", " : "") + std::string(o->choices[i].choice);
+        *error = "\"" + value + "\" is not an option of " + key + " (" + list + ")";
+        return false;
+    }
+    ppdMarkOption(h.ppd, szMapped, value.c_str());
+    return true;
+}
+
+// The public DEVMODE fields the host options stand for.
+void ApplyPublicFields(Host& h)
+{
+    DEVMODEW* dm = h.Public();
+    const std::string orient = h.core->Option("%Orientation");
+    dm->dmOrientation = orient == "Portrait" ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    const auto& options = h.core->hostOptions;
+    if (auto it = options.find("#Copies"); it != options.end()) dm->dmCopies = static_cast<SHORT>(std::atoi(it->second.c_str()));
+    if (auto it = options.find("Collate"); it != options.end())
+        dm->dmCollate = it->second == "True" ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
 }
 
 bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
@@ -300,12 +331,16 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
         if (!GetPrinterW(h.hPrinter, level, buf.data(), cb, &cb)) continue;
         DEVMODEW* user = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
         if (!user || user->dmSize != DEVMODE_PUBLIC_SIZE) continue;
+        // A DEVMODE that names none of its public fields (the settings command's own) keeps ours.
         const WORD extra = dm->dmDriverExtra;
-        const WORD userExtraSize = user->dmDriverExtra;
-        std::memcpy(dm, user, DEVMODE_PUBLIC_SIZE);
+        if (user->dmFields) std::memcpy(dm, user, DEVMODE_PUBLIC_SIZE);
         dm->dmDriverExtra = extra;
-        if (userExtraSize == extra)
-            LoadHostExtra(h, reinterpret_cast<const HostExtra*>(reinterpret_cast<BYTE*>(user) + DEVMODE_PUBLIC_SIZE));
+        // What the user saved; a choice the printer's PPD no longer has is left out.
+        const size_t cbUser = buf.size() - static_cast<size_t>(reinterpret_cast<BYTE*>(user) - buf.data());
+        for (const auto& [key, value] : ReadHostArea(user, cbUser)) {
+            std::string ignored;
+            ApplySetting(h, key, value, &ignored);
+        }
         OEMPrivateDevmode* userPrivate = GetPrivateDevmode(user);
         if (userPrivate) {
             param.pOEMDMIn = userPrivate;
@@ -316,26 +351,9 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
         break;
     }
     // The command line wins.
-    for (const auto& [key, value] : req.options) {
-        if (StartsWith(key, "$")) {
-            if (!SetPrivateKeyword(h.Private(), key, value, error)) return false;
-        } else if (StartsWith(key, "%")) {
-            h.core->hostOptions[key] = value;
-        } else {
-            ppd_option_t* o = ppdFindOption(h.ppd, key.c_str());
-            if (!o) {
-                *error = "the printer has no feature " + key;
-                return false;
-            }
-            if (!ppdFindChoice(o, value.c_str())) {
-                *error = "feature " + key + " has no option " + value;
-                return false;
-            }
-            ppdMarkOption(h.ppd, key.c_str(), value.c_str());
-        }
-    }
-    const std::string orient = h.core->Option("%Orientation");
-    dm->dmOrientation = orient == "Portrait" ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    for (const auto& [key, value] : req.options)
+        if (!ApplySetting(h, key, value, error)) return false;
+    ApplyPublicFields(h);
     UpdatePaper(h);
     SaveHostExtra(h);
     return true;
