@@ -19,6 +19,8 @@
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/win32.h"
+#include "docreader.h"
+#include "layout.h"
 #include "ppdcore.h"
 #include "subprocess.h"
 
@@ -65,35 +67,6 @@ std::string FileName(const std::string& path)
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// A buffered reader of lines (a line keeps its end), in constant memory.
-class LineReader {
-public:
-    explicit LineReader(FILE* f) : m_f(f), m_buf(1 << 20) {}
-    bool Next(std::string* line)
-    {
-        line->clear();
-        for (;;) {
-            if (m_pos == m_len) {
-                m_len = std::fread(m_buf.data(), 1, m_buf.size(), m_f);
-                m_pos = 0;
-                if (m_len == 0) return !line->empty();
-            }
-            const char* start = m_buf.data() + m_pos;
-            const void* nl = std::memchr(start, '\n', m_len - m_pos);
-            const size_t n = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : m_len - m_pos;
-            line->append(start, n);
-            m_pos += n;
-            if (nl) return true;
-            if (line->size() > (64u << 20)) return true;  // a line without end: pass it on in pieces
-        }
-    }
-
-private:
-    FILE* m_f;
-    std::vector<char> m_buf;
-    size_t m_pos = 0, m_len = 0;
-};
 
 struct Host;
 Host* g_host = nullptr;  // the device's host, reached from its own DDI entries
@@ -611,8 +584,54 @@ std::string PageLabel(const std::string& line, int pages)
     return label;
 }
 
+// The layout the job's options ask for. A booklet is printed on both sides, turned at the
+// short edge: its sheets are folded across their long side.
+Layout JobLayout(Host& h)
+{
+    const DEVMODEW* dm = h.Public();
+    if (h.core->Option("%PagePerSheet") == "Booklet") MarkIfKnown(h.ppd, "Duplex", "DuplexTumble");
+    const std::string duplex = h.core->Option("Duplex");
+    const Layout layout = ChooseLayout(h.core->Option("%PagePerSheet"), h.core->Option("%Orientation"),
+                                       h.core->Option("%PageOrder"), dm->dmCopies, dm->dmCollate == DMCOLLATE_TRUE,
+                                       !duplex.empty() && duplex != "None");
+    h.result->perSheet = layout.booklet ? "Booklet" : std::to_string(layout.perSheet);
+    h.result->duplex = layout.duplex;
+    h.result->copies = layout.copies;
+    h.result->collate = layout.collate;
+    const ppd_choice_t* paper = ppdFindMarkedChoice(h.ppd, "PageSize");
+    h.result->paper = paper ? paper->choice : "";
+    return layout;
+}
+
 // The document as the driver's stream, with the injection points; DrvSendPage after each page.
-void WriteStream(Host& h, FILE* in, const std::string& title)
+// The paper a page will be printed on: its own request where the PPD knows it, else the setup's.
+PaperChoices PaperOfPage(ppd_file_t* ppd, const PaperChoices& setup, const PageMedia& page)
+{
+    PaperChoices paper = setup;
+    if (!page.pageSize.empty() && ppdFindChoice(ppdFindOption(ppd, "PageSize"), page.pageSize.c_str()))
+        paper.pageSize = page.pageSize;
+    if (!page.inputSlot.empty() && ppdFindChoice(ppdFindOption(ppd, "InputSlot"), page.inputSlot.c_str()))
+        paper.inputSlot = page.inputSlot;
+    return paper;
+}
+
+// The marked paper's size in points (A4 when the PPD gives none).
+void MarkedPaperSize(ppd_file_t* ppd, double* width, double* height)
+{
+    const ppd_choice_t* c = ppdFindMarkedChoice(ppd, "PageSize");
+    const ppd_size_t* size = c ? ppdPageSize(ppd, c->choice) : nullptr;
+    *width = size ? size->width : 595;
+    *height = size ? size->length : 842;
+}
+
+std::string Points(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layout)
 {
     const std::string format = h.core->Option("%OutputFormat");
     const bool portable = format == "Portability";
@@ -625,10 +644,35 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
     h.Inject(PSINJECT_BEGINDEFAULTS);
     h.Put("%%EndDefaults\r\n%%BeginProlog\r\n%%BeginResource: procset LumenoDriver 1.0 0\r\n");
     h.Put(kProlog);
+    if (!layout.Identity()) {
+        h.Put(kLayoutProcSet);
+        // Pages sharing a side are framed unless the plug-in switches frames off.
+        h.Put(std::string("userdict /framenup ") + (layout.perSheet > 1 ? "true" : "false") + " put\r\n");
+    }
     h.Put("%%EndResource\r\n");
 
     enum { HEADER, PROLOG, BETWEEN, SETUP, PAGE, TRAILER } state = HEADER;
+    // The document in its own order, or its pages in the layout's order.
     LineReader reader(in);
+    std::unique_ptr<PlannedLines> planned;
+    if (!layout.Natural()) {
+        PageIndex index;
+        if (IndexPages(in, &index) && index.Count() > 0)
+            planned = std::make_unique<PlannedLines>(in, index, PlanPages(layout, index.Count()));
+        else
+            reader.Seek(0);
+    }
+    auto next = [&](std::string* l) { return planned ? planned->Next(l) : reader.Next(l); };
+    // The sheet being filled: the host ends it when it is full or the paper changes.
+    bool sheetOpen = false;
+    int position = 0;
+    PaperChoices sheetPaper;
+    auto endSheet = [&] {
+        if (!sheetOpen) return;
+        sheetOpen = false;
+        ++h.result->sides;
+        if (!layout.Identity()) h.Put("endsheet\r\n");
+    };
     std::string line;
     bool setupDone = false, inDocumentMedia = false;
     int pages = 0;
@@ -655,7 +699,18 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
         if (state == HEADER || state == PROLOG) endProlog();
         endSetup();
         if (state == PAGE) endPage();
+        const PaperChoices paper = PaperOfPage(h.ppd, setupPaper, media);
+        const bool samePaper = paper.pageSize == sheetPaper.pageSize && paper.inputSlot == sheetPaper.inputSlot;
+        if (sheetOpen && samePaper && position + 1 < layout.perSheet) {
+            ++position;
+        } else {
+            endSheet();
+            sheetOpen = true;
+            position = 0;
+            sheetPaper = paper;
+        }
         ++pages;
+        if (label != "blank") ++h.result->documentPages;
         h.Put("%%Page: " + label + " " + std::to_string(pages) + "\r\n");
         h.Put("userdict /LumenoSheetSave save put\r\n%%BeginPageSetup\r\n");
         ApplyPageMedia(h, setupPaper, media);
@@ -663,6 +718,14 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
         h.Put(portable ? "startpage\r\ngsave userdict begin /pagesave save def end mysetup concat colspRefresh\r\n"
                        : "startpage\r\ngsave mysetup concat colspRefresh\r\n");
         h.Inject(PSINJECT_ENDPAGESETUP);
+        // The cell comes last: the plug-in may set the sheet up anew at the end of the page setup.
+        if (!layout.Identity()) {
+            double width = 0, height = 0, pageWidth = 0, pageHeight = 0;
+            MarkedPaperSize(h.ppd, &width, &height);
+            LogicalPageSize(layout, width, height, &pageWidth, &pageHeight);
+            h.Put(CellMatrix(layout, position, width, height) + " " + Points(pageWidth) + " " + Points(pageHeight) +
+                  " LumenoLayout /begincell get exec\r\n");
+        }
         h.Put("%%EndPageSetup\r\n");
         state = PAGE;
     };
@@ -672,7 +735,7 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
         beginPage(lookahead.Label(), media);
         for (const std::string& held : rest) h.Put(held);
     };
-    while (reader.Next(&line)) {
+    while (next(&line)) {
         if (lookahead.Active()) {
             if (lookahead.Take(line)) continue;
             releasePage();
@@ -719,6 +782,7 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
     if (state == HEADER || state == PROLOG) endProlog();
     endSetup();
     if (state == PAGE) endPage();
+    endSheet();
     ApplyPageMedia(h, setupPaper, PageMedia{});
     h.Put("%%Trailer\r\n%%Pages: " + std::to_string(pages) + "\r\n%%DocumentSuppliedResources: procset LumenoDriver 1.0 0\r\n");
     h.Inject(PSINJECT_DOCSUPPLIEDRES);
@@ -884,7 +948,7 @@ bool Print(const PrintRequest& req, PrintResult* result)
             h->escape(&h->surf, kPrivateEscape, static_cast<ULONG>(block.size()), block.data(), 0, nullptr);
         }
     }
-    WriteStream(*h, in, title);
+    WriteStream(*h, in, title, JobLayout(*h));
     std::fclose(in);
     if (!converted.empty()) unlink(converted.c_str());
     h->endDoc(&h->surf, 0);

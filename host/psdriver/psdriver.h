@@ -24,7 +24,14 @@ struct PrintRequest {
 
 struct PrintResult {
     std::string printer;
-    int pages = 0;
+    int pages = 0;                   // logical pages, empty ones of the layout among them
+    int documentPages = 0;           // the document's pages printed (each copy counted)
+    int sides = 0;                   // sides of sheets printed
+    std::string perSheet = "1";      // pages per side, or "Booklet"
+    bool duplex = false;
+    int copies = 1;
+    bool collate = false;
+    std::string paper;
     std::string jobType;
     int dialect = 0;
     int fragments = 0;               // injection brackets the plug-in wrote

@@ -48,14 +48,22 @@ size_t Count(const std::string& s, const std::string& part)
     return n;
 }
 
-std::string NumberedDocument(int pages)
+std::string Document(const std::vector<std::string>& pageBodies)
 {
-    std::string doc = "%!PS-Adobe-3.0\n%%Pages: " + std::to_string(pages) + "\n%%EndComments\n%%BeginProlog\n%%EndProlog\n";
-    for (int n = 1; n <= pages; ++n) {
-        const std::string s = std::to_string(n);
-        doc += "%%Page: " + s + " " + s + "\n0 0 40 " + std::to_string(20 * n) + " rectfill showpage\n";
+    std::string doc = "%!PS-Adobe-3.0\n%%Pages: " + std::to_string(pageBodies.size()) +
+                      "\n%%EndComments\n%%BeginProlog\n%%EndProlog\n";
+    for (size_t i = 0; i < pageBodies.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        doc += "%%Page: " + n + " " + n + "\n" + pageBodies[i] + " showpage\n";
     }
-    return doc + "%%EOF\n";
+    return doc + "%%Trailer\n%%EOF\n";
+}
+
+std::string BarsDocument(int pages)
+{
+    std::vector<std::string> bodies;
+    for (int n = 1; n <= pages; ++n) bodies.push_back("0 0 40 " + std::to_string(20 * n) + " rectfill");
+    return Document(bodies);
 }
 
 void PrintFixture::SetUp()

@@ -26,9 +26,11 @@ int RenderPages(const std::string& jobPath, const std::string& pngPattern);
 // How often part occurs in s.
 size_t Count(const std::string& s, const std::string& part);
 
-// A DSC document of pages "page 1" .. "page N", each with a mark whose height grows with its
-// number: a bar 40 pt wide and 20 * N pt high at the lower-left corner of the page.
-std::string NumberedDocument(int pages);
+// A DSC document with one page for each body (each ends with showpage).
+std::string Document(const std::vector<std::string>& pageBodies);
+// A document of that many pages, each marked with a bar at its lower-left corner: 40 pt wide
+// and 20 pt high for each step of its number (page 3: 60 pt), so a box tells the page.
+std::string BarsDocument(int pages);
 
 class PrintFixture : public testsupport::IsolatedTest {
 protected:
