@@ -1,9 +1,12 @@
 // lumeno print: a document through the PostScript driver host and the rendering plug-in.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cli.h"
+#include "jobinput.h"
 #include "platform/store.h"
 #include "printers.h"
 #include "psdriver.h"
@@ -12,8 +15,15 @@ namespace lumeno {
 
 namespace {
 constexpr const char* kPrintUsage =
-    "print [-P PRINTER] [-o KEYWORD=VALUE ...] [-n COPIES] [--output FILE] [--preview PNG] [--job-info N=TEXT] [INPUT]";
+    "print [-P PRINTER] [-o KEYWORD=VALUE ...] [-n COPIES] [--output FILE] [--preview PNG] [--job-info N=TEXT] [FILE|- ...]";
+
+// Standard input is a pipe, a socket or a file, not a terminal or a device such as /dev/null.
+bool StandardInputIsData()
+{
+    struct stat st {};
+    return fstat(0, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISREG(st.st_mode));
 }
+}  // namespace
 
 int PrintCommand(const Args& args)
 {
@@ -48,14 +58,14 @@ int PrintCommand(const Args& args)
             req.jobInfo.emplace_back(static_cast<int>(n), kv.substr(eq + 1));
         } else if (a == "--no-ps2") {
             req.useOemPS2 = false;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
+        } else if (!a.empty() && a[0] == '-' && a != psdriver::kStandardInput) {
             throw UsageError("unknown option \"" + a + "\"; usage: lumeno " + kPrintUsage);
-        } else if (req.input.empty()) {
-            req.input = a;
         } else {
-            throw UsageError(std::string("usage: lumeno ") + kPrintUsage);
+            req.inputs.push_back(a);
         }
     }
+    // Without a file, what is piped or redirected in is the document, as with lp.
+    if (req.inputs.empty() && StandardInputIsData()) req.inputs.push_back(psdriver::kStandardInput);
     if (!preview.empty() && req.output.empty()) throw UsageError("--preview needs --output FILE");
     req.printer = ResolvePrinter(req.printer);
     psdriver::PrintResult r;

@@ -20,6 +20,7 @@
 #include "platform/store.h"
 #include "platform/win32.h"
 #include "docreader.h"
+#include "jobinput.h"
 #include "layout.h"
 #include "ppdcore.h"
 #include "subprocess.h"
@@ -61,12 +62,6 @@ const char kProlog[] =
 std::u16string W(const std::string& s) { return platform::Widen(s); }
 
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
-
-std::string FileName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 struct Host;
 Host* g_host = nullptr;  // the device's host, reached from its own DDI entries
@@ -482,38 +477,6 @@ void ApplyPageMedia(Host& h, const PaperChoices& setup, const PageMedia& page)
     UpdatePaper(h);
 }
 
-// A path as Ghostscript reads it among its arguments: never taken for an option.
-std::string GsInputPath(const std::string& path) { return path.rfind('-', 0) == 0 ? "./" + path : path; }
-
-// An output file name for Ghostscript, which reads "%d" and its kin in it as the page number.
-std::string GsOutputPath(const std::string& path)
-{
-    std::string out;
-    for (char c : path) out += c == '%' ? std::string("%%") : std::string(1, c);
-    return out;
-}
-
-bool ConvertPdf(const std::string& pdf, std::string* ps, std::string* error)
-{
-    char tmpl[] = "/tmp/lumeno-pdf-XXXXXX";
-    const int fd = mkstemp(tmpl);
-    if (fd < 0) {
-        *error = "cannot make a temporary file";
-        return false;
-    }
-    close(fd);
-    *ps = tmpl;
-    std::string log;
-    const int status = RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write",
-                                   "-sOutputFile=" + GsOutputPath(*ps), GsInputPath(pdf)}, &log);
-    if (status != 0) {
-        unlink(ps->c_str());
-        *error = "Ghostscript could not convert the PDF document";
-        return false;
-    }
-    return true;
-}
-
 // The lines between a document's "%%Page:" and its first drawing line (its page comments and
 // page setup), held back so that the paper the page asks for is known before its page setup.
 class PageLookahead {
@@ -854,6 +817,11 @@ bool Print(const PrintRequest& req, PrintResult* result)
     if (FAILED(h->oem->GetInfo(OEMGI_GETSIGNATURE, &sig, sizeof(sig), &needed)))
         return Fail(result, "the plug-in does not answer GetInfo");
     if (!BuildDevmode(*h, req, &error)) return Fail(result, error);
+    // The document, refused here when it cannot be printed: before the device or a job exists.
+    JobInput input;
+    double paperWidth = 0, paperHeight = 0;
+    MarkedPaperSize(h->ppd, &paperWidth, &paperHeight);
+    if (!input.Prepare(req.inputs, paperWidth, paperHeight, &error)) return Fail(result, error);
 
     DRVENABLEDATA ded{};
     if (FAILED(h->oem->EnableDriver(DDI_DRIVER_VERSION_NT5, sizeof(ded), &ded))) return Fail(result, "EnableDriver failed");
@@ -904,37 +872,17 @@ bool Print(const PrintRequest& req, PrintResult* result)
         return Fail(result, "the driver refused the job (see the plug-in's log)");
     h->devobj.pdevOEM = pdevOem;
 
-    // The document.
-    std::string input = req.input.empty() ? DataDirectory() + "sample.ps" : req.input;
-    std::string converted;
-    {
-        FILE* probe = std::fopen(input.c_str(), "rb");
-        if (!probe) {
-            h->oem->DisablePDEV(&h->devobj);
-            return Fail(result, "cannot read " + input);
-        }
-        char magic[5] = {};
-        const size_t n = std::fread(magic, 1, 4, probe);
-        std::fclose(probe);
-        if (n == 4 && std::memcmp(magic, "%PDF", 4) == 0) {
-            if (!ConvertPdf(input, &converted, &error)) {
-                h->oem->DisablePDEV(&h->devobj);
-                return Fail(result, error);
-            }
-        }
-    }
-    FILE* in = std::fopen(converted.empty() ? input.c_str() : converted.c_str(), "rb");
+    FILE* in = std::fopen(input.Path().c_str(), "rb");
     if (!in) {
         h->oem->DisablePDEV(&h->devobj);
-        return Fail(result, "cannot read " + input);
+        return Fail(result, "cannot read " + input.Path());
     }
-    const std::string title = req.documentName.empty() ? FileName(input) : req.documentName;
+    const std::string title = req.documentName.empty() ? input.Title() : req.documentName;
     std::u16string docW = W(title), outW = W(req.output), raw = u"RAW";
     DOC_INFO_1W doc = {docW.data(), req.output.empty() ? nullptr : outW.data(), raw.data()};
     const DWORD jobId = StartDocPrinterW(h->hPrinter, 1, reinterpret_cast<BYTE*>(&doc));
     if (!jobId) {
         std::fclose(in);
-        if (!converted.empty()) unlink(converted.c_str());
         h->oem->DisablePDEV(&h->devobj);
         return Fail(result, "cannot start the job (error " + std::to_string(GetLastError()) + ")");
     }
@@ -950,7 +898,6 @@ bool Print(const PrintRequest& req, PrintResult* result)
     }
     WriteStream(*h, in, title, JobLayout(*h));
     std::fclose(in);
-    if (!converted.empty()) unlink(converted.c_str());
     h->endDoc(&h->surf, 0);
     result->bytes = platform::SpooledJobBytes(h->hPrinter);
     bool ok = !h->writeFailed;

@@ -13,7 +13,7 @@ namespace psdriver {
 struct PrintRequest {
     std::string printer;                                       // an installed printer
     std::vector<std::pair<std::string, std::string>> options;  // "$..." private, "%..." host, else PPD
-    std::string input;                                         // empty: the bundled sample
+    std::vector<std::string> inputs;  // files, "-" for standard input; none: the bundled sample
     std::string output;                                        // empty: the printer's port
     std::string documentName;                                  // empty: the input's file name
     // Items of the job-information block sent through the private escape after StartDoc, as

@@ -57,4 +57,13 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string GsInputPath(const std::string& path) { return path.rfind('-', 0) == 0 ? "./" + path : path; }
+
+std::string GsOutputPath(const std::string& path)
+{
+    std::string out;
+    for (char c : path) out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+}
+
 }  // namespace psdriver

@@ -12,4 +12,9 @@ namespace psdriver {
 // -1 when the program could not be started or did not exit normally.
 int RunProgram(const std::vector<std::string>& argv, std::string* output);
 
+// A file name as Ghostscript takes it among its arguments: never read as an option.
+std::string GsInputPath(const std::string& path);
+// An output file name for Ghostscript, which reads "%d" and its kin in it as a page number.
+std::string GsOutputPath(const std::string& path);
+
 }  // namespace psdriver

@@ -83,4 +83,75 @@ TEST_F(PrintPathTest, OptionValuesFollowOneRule)
     }
 }
 
+// A PDF of the bars document, made by Ghostscript.
+std::string MakePdf(const std::string& dir, int pages)
+{
+    testsupport::WriteFile(dir + "/bars.ps", printtest::BarsDocument(pages));
+    const auto r = testsupport::RunProcess({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                            "-sOutputFile=" + dir + "/bars.pdf", dir + "/bars.ps"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return testsupport::ReadFile(dir + "/bars.pdf");
+}
+
+TEST_F(PrintPathTest, StandardInputSeveralFilesAndText)
+{
+    const std::string dir = TempPath();
+    const std::string pdf = MakePdf(dir, 3);
+    testsupport::WriteFile(dir + "/notes.txt", "first line\tafter a tab (and brackets)\n\fsecond page\n");
+    const std::string output = dir + "/piped.prn";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string piped;
+        size_t sides;
+        const char* contains;
+    } cases[] = {
+        {"piped", {}, printtest::BarsDocument(2), 2, "0 0 40 40 rectfill"},
+        {"dash", {"-"}, printtest::BarsDocument(4), 4, "0 0 40 80 rectfill"},
+        {"piped PDF", {"-"}, pdf, 3, "%%Title: (stdin)"},
+        // Text prints in a monospaced font, its brackets kept as text.
+        {"text", {dir + "/notes.txt"}, "", 2, "/Courier findfont"},
+        {"several files", {dir + "/bars.ps", dir + "/bars.pdf", dir + "/notes.txt", "-"}, printtest::BarsDocument(1),
+         3 + 3 + 2 + 1, "%%Title: bars.ps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"print", "--output", output};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = RunLumeno(args, c.piped);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(printtest::PageBoxes(output).size(), c.sides);
+        EXPECT_NE(testsupport::ReadFile(output).find(c.contains), std::string::npos);
+    }
+}
+
+TEST_F(PrintPathTest, UnprintableInputIsRefusedBeforeAJob)
+{
+    const std::string dir = TempPath();
+    const std::string pdf = MakePdf(dir, 1);
+    testsupport::WriteFile(dir + "/cut.pdf", pdf.substr(0, 400));
+    testsupport::WriteFile(dir + "/empty.ps", "");
+    testsupport::WriteFile(dir + "/program.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10));
+    ASSERT_EQ(RunLumeno({"printer", "add", "Lumeno 4100DN", "--port", "FILE:"}).status, 0);
+    struct Case {
+        std::string input;
+        const char* why;
+    } cases[] = {
+        {dir, "it is a directory"},
+        {dir + "/cut.pdf", "Ghostscript cannot read the PDF"},
+        {dir + "/empty.ps", "it is empty"},
+        {dir + "/program.bin", "neither PostScript, PDF nor plain text"},
+        {dir + "/missing.ps", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto r = RunLumeno({"print", c.input});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(testsupport::FileExists(StoreRoot() + "/jobs")) << "nothing spooled";
+    }
+}
+
 }  // namespace
