@@ -7,8 +7,8 @@
 
 #include "cli.h"
 #include "jobinput.h"
-#include "platform/store.h"
 #include "printers.h"
+#include "printsummary.h"
 #include "psdriver.h"
 
 namespace lumeno {
@@ -66,17 +66,15 @@ int PrintCommand(const Args& args)
     }
     // Without a file, what is piped or redirected in is the document, as with lp.
     if (req.inputs.empty() && StandardInputIsData()) req.inputs.push_back(psdriver::kStandardInput);
-    if (!preview.empty() && req.output.empty()) throw UsageError("--preview needs --output FILE");
+    if (!preview.empty() && (req.output.empty() || req.output == "-")) throw UsageError("--preview needs --output FILE");
     req.printer = ResolvePrinter(req.printer);
     psdriver::PrintResult r;
-    if (!psdriver::Print(req, &r)) throw Failure(r.error);
-    std::string where = r.port;
-    if (where == "FILE:") where = platform::StoreRoot() + "/jobs/ (FILE: port)";
-    std::fprintf(stderr,
-                 "printer: %s\npages: %d\njob type: %s\nheader dialect: %d\nfragments injected: %d\nbytes written: %llu\n"
-                 "output: %s\n",
-                 r.printer.c_str(), r.pages, r.jobType.empty() ? "Normal" : r.jobType.c_str(), r.dialect, r.fragments,
-                 r.bytes, where.c_str());
+    {
+        Progress progress;
+        req.progress = [&progress](int pages, unsigned long long bytes) { progress.Update(pages, bytes); };
+        if (!psdriver::Print(req, &r)) throw Failure(r.error);
+    }
+    WriteSummary(r);
     if (!preview.empty()) {
         std::string log;
         if (!psdriver::RunGhostscript(req.output, "png16m", preview, &log))

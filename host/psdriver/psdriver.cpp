@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "../hostarea.h"
@@ -15,6 +16,7 @@
 #include "../hostfeatures.h"
 #include "common/kwprefix.h"
 #include "common/devmode.h"
+#include "platform/portmap.h"
 #include "platform/spooljob.h"
 #include "platform/spooler.h"
 #include "platform/store.h"
@@ -34,6 +36,8 @@ constexpr DWORD kHostExtraSize = 2048;
 constexpr ULONG kPrivateEscape = 0x4B545056;
 constexpr DWORD kJobInfoTag = 0x4B545053;
 constexpr size_t kChunk = 256 * 1024;
+constexpr const char* kDebugHint =
+    "lumeno reg set \"HKLM\\Software\\Tavoro\\Lumeno 4100\\PostScript Printer Driver\" DebugLevel dword 1";
 
 // The host's own block in the DEVMODE's driver-extra area: its options and the chosen PPD
 // options as "key=value" lines.
@@ -89,6 +93,8 @@ struct Host {
     std::string out;  // the driver's pending output
     bool inCommand = false;
     bool writeFailed = false;
+    int failedCommands = 0;  // injection points the plug-in answered with a failure
+    std::function<void(int, unsigned long long)> progress;
 
     ~Host()
     {
@@ -132,10 +138,40 @@ struct Host {
         Drain();
         DWORD dwResult = 0;
         inCommand = true;
-        oem->Command(&devobj, index, nullptr, 0, &dwResult);
+        if (FAILED(oem->Command(&devobj, index, nullptr, 0, &dwResult))) ++failedCommands;
         inCommand = false;
     }
 };
+
+// What a spooler error means for the job, in words.
+std::string SpoolErrorText(DWORD error)
+{
+    switch (error) {
+    case ERROR_PATH_NOT_FOUND: return "no such file or directory";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_INVALID_NAME: return "the port names no destination";
+    case ERROR_BAD_NET_NAME: return "cannot connect to the printer";
+    case ERROR_NOT_CONNECTED: return "the printer stopped taking the job";
+    case ERROR_CANTWRITE: return "cannot write the job";
+    default: return "cannot open the destination";
+    }
+}
+
+// Where a job would go, for messages: the output file, or the port with what it leads to.
+std::string DestinationName(HANDLE hPrinter, const std::string& output)
+{
+    std::string port = output;
+    if (port.empty()) {
+        DWORD cb = 0;
+        GetPrinterW(hPrinter, 2, nullptr, 0, &cb);
+        std::vector<BYTE> info(cb ? cb : 1);
+        if (cb && GetPrinterW(hPrinter, 2, info.data(), cb, &cb))
+            port = platform::Narrow(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName);
+    }
+    platform::PortTarget target;
+    if (!platform::ResolvePort(port, &target) || target.address.empty() || target.address == port) return "\"" + port + "\"";
+    return "port \"" + port + "\" (" + target.address + ")";
+}
 
 bool Fail(PrintResult* r, const std::string& why)
 {
@@ -313,7 +349,8 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
         if (userPrivate) {
             param.pOEMDMIn = userPrivate;
             param.pPublicDMIn = user;
-            h.oem->DevMode(OEMDM_MERGE, &param);
+            if (FAILED(h.oem->DevMode(OEMDM_MERGE, &param)))
+                h.result->warnings.push_back("the plug-in could not take the saved settings of its own; its defaults apply");
             param.pPublicDMIn = dm;
         }
         break;
@@ -657,6 +694,7 @@ void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layo
         h.Put("userdict /LumenoSheetSave get restore\r\n%%PageTrailer\r\n");
         h.Drain();
         h.sendPage(&h.surf);
+        if (h.progress) h.progress(pages, platform::SpooledJobBytes(h.hPrinter));
     };
     auto beginPage = [&](const std::string& label, const PageMedia& media) {
         if (state == HEADER || state == PROLOG) endProlog();
@@ -777,6 +815,7 @@ bool Print(const PrintRequest& req, PrintResult* result)
 
     auto h = std::make_unique<Host>();
     h->result = result;
+    h->progress = req.progress;
     std::u16string printerW = W(result->printer);
     if (!OpenPrinterW(printerW.data(), &h->hPrinter, nullptr)) {
         h->hPrinter = nullptr;
@@ -869,7 +908,9 @@ bool Print(const PrintRequest& req, PrintResult* result)
     void* pdevOem = nullptr;
     if (FAILED(h->oem->EnablePDEV(&h->devobj, printerW.data(), 0, nullptr, 0, nullptr, 0, nullptr, &hostTable, &pdevOem)) ||
         !pdevOem)
-        return Fail(result, "the driver refused the job (see the plug-in's log)");
+        return Fail(result, std::string("the driver refused the job: its settings are not allowed on this printer (job type or "
+                                        "pre-configured features); to see which, set DebugLevel 1 (") + kDebugHint +
+                                ") and read psrendplug.so.log in the temporary directory");
     h->devobj.pdevOEM = pdevOem;
 
     FILE* in = std::fopen(input.Path().c_str(), "rb");
@@ -884,7 +925,8 @@ bool Print(const PrintRequest& req, PrintResult* result)
     if (!jobId) {
         std::fclose(in);
         h->oem->DisablePDEV(&h->devobj);
-        return Fail(result, "cannot start the job (error " + std::to_string(GetLastError()) + ")");
+        return Fail(result, "cannot start the job for " + DestinationName(h->hPrinter, req.output) + ": " +
+                                SpoolErrorText(GetLastError()));
     }
     h->startDoc(&h->surf, docW.data(), jobId);
     // The UI plug-in's document event hands its job information over through the escape.
@@ -893,17 +935,20 @@ bool Print(const PrintRequest& req, PrintResult* result)
         ULONG code = kPrivateEscape;
         if (!items.empty() && h->escape(&h->surf, QUERYESCSUPPORT, sizeof(code), &code, 0, nullptr) == 1) {
             std::string block = JobInfoBlock(items);
-            h->escape(&h->surf, kPrivateEscape, static_cast<ULONG>(block.size()), block.data(), 0, nullptr);
+            if (static_cast<LONG>(h->escape(&h->surf, kPrivateEscape, static_cast<ULONG>(block.size()), block.data(), 0, nullptr)) <= 0)
+                result->warnings.push_back("the plug-in refused the job information (--job-info)");
         }
     }
     WriteStream(*h, in, title, JobLayout(*h));
     std::fclose(in);
     h->endDoc(&h->surf, 0);
     result->bytes = platform::SpooledJobBytes(h->hPrinter);
+    result->port = platform::SpooledJobTarget(h->hPrinter);
+    result->jobId = jobId;
     bool ok = !h->writeFailed;
     if (ok) {
         ok = EndDocPrinter(h->hPrinter);
-        if (!ok) error = "cannot deliver the job (error " + std::to_string(GetLastError()) + ")";
+        if (!ok) error = "cannot deliver the job to " + result->port + ": " + SpoolErrorText(GetLastError());
     } else {
         AbortPrinter(h->hPrinter);
         error = "writing the job failed";
@@ -919,15 +964,11 @@ bool Print(const PrintRequest& req, PrintResult* result)
         if (GetPrinterDataW(h->hPrinter, u"OEMSupportJCL", &type, reinterpret_cast<BYTE*>(&jcl), sizeof(jcl), &need) ==
             ERROR_SUCCESS)
             result->dialect = (jcl & 0xFFFF) <= 3 ? static_cast<int>(jcl & 0xFFFF) : 0;
-        if (!req.output.empty()) result->port = req.output;
-        else {
-            DWORD cbp = 0;
-            GetPrinterW(h->hPrinter, 2, nullptr, 0, &cbp);
-            std::vector<BYTE> pi(cbp ? cbp : 1);
-            if (cbp && GetPrinterW(h->hPrinter, 2, pi.data(), cbp, &cbp))
-                result->port = platform::Narrow(reinterpret_cast<PRINTER_INFO_2W*>(pi.data())->pPortName);
-        }
     }
+    if (h->failedCommands)
+        result->warnings.push_back("the rendering plug-in failed at " + std::to_string(h->failedCommands) +
+                                   " places of the job, which may lack parts; to see why, set DebugLevel 1 (" + kDebugHint +
+                                   ") and read psrendplug.so.log in the temporary directory");
     if (!ok) return Fail(result, error);
     return true;
 }

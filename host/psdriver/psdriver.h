@@ -4,6 +4,7 @@
 // into the driver's stream with the injection points, and spools the job to the port.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ struct PrintRequest {
     // the UI plug-in's document event does (item index, 8-bit or UTF-8 text).
     std::vector<std::pair<int, std::string>> jobInfo;
     bool useOemPS2 = true;  // false: a host that never asks for IPrintOemPS2
+    // Called after each page with the pages and bytes so far.
+    std::function<void(int pages, unsigned long long bytes)> progress;
 };
 
 struct PrintResult {
@@ -36,7 +39,9 @@ struct PrintResult {
     int dialect = 0;
     int fragments = 0;               // injection brackets the plug-in wrote
     unsigned long long bytes = 0;    // bytes spooled
-    std::string port;                // where the job went
+    std::string port;                // where the job went: a full file or device name, or an address
+    unsigned long jobId = 0;
+    std::vector<std::string> warnings;  // what went wrong in a job that still went out
     std::string error;               // empty on success
 };
 

@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <pwd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/jobrecords.h"
+#include "platform/portmap.h"
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/wstring.h"
@@ -43,7 +44,6 @@ struct Job {
 
 std::mutex g_jobLock;
 std::map<HANDLE, Job*> g_jobs;
-std::atomic<DWORD> g_nextJob{1};
 
 std::string UserName()
 {
@@ -57,8 +57,6 @@ std::string HostName()
     if (gethostname(host, sizeof(host) - 1) != 0 || !host[0]) return "localhost";
     return host;
 }
-
-bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 Job* Find(HANDLE h)
 {
@@ -165,6 +163,58 @@ void Destroy(Job* job, bool removeSpool)
     delete job;
 }
 
+DWORD OpenError(int error)
+{
+    return error == ENOENT ? ERROR_PATH_NOT_FOUND : error == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTOPEN;
+}
+
+// Where the job's bytes go while it is written: a spool file (sockets, and files, which are
+// renamed over their target at the end), or the device itself.
+bool OpenTarget(Job* job)
+{
+    platform::PortTarget target;
+    if (!platform::ResolvePort(job->port, &target)) {
+        job->error = ERROR_INVALID_NAME;
+        return false;
+    }
+    switch (target.kind) {
+    case platform::PortTarget::StandardOutput:
+        job->port = "standard output";
+        job->fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        break;
+    case platform::PortTarget::Device:
+        job->port = target.address;
+        job->fd = ::open(target.address.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        break;
+    case platform::PortTarget::Socket: {
+        job->socketPort = true;
+        job->port = target.address;
+        const std::string dir = platform::StoreRoot() + "/spool";
+        ::mkdir(platform::StoreRoot().c_str(), 0700);
+        ::mkdir(dir.c_str(), 0700);
+        job->spoolPath = dir + "/job-" + std::to_string(job->id) + ".spl";
+        break;
+    }
+    case platform::PortTarget::JobsFolder: {
+        const std::string dir = platform::StoreRoot() + "/jobs";
+        ::mkdir(platform::StoreRoot().c_str(), 0700);
+        ::mkdir(dir.c_str(), 0700);
+        std::string leaf = job->printer;
+        for (char& c : leaf)
+            if (c == '/' || c == ' ' || c == '\\') c = '_';
+        target.address = dir + "/" + leaf + "-" + std::to_string(job->id) + ".prn";
+        [[fallthrough]];
+    }
+    case platform::PortTarget::File:
+        job->port = job->target = target.address;
+        job->spoolPath = target.address + ".lumeno-spool-" + std::to_string(getpid()) + "-" + std::to_string(job->id);
+        break;
+    }
+    if (!job->spoolPath.empty()) job->fd = ::open(job->spoolPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (job->fd < 0) job->error = OpenError(errno);
+    return job->fd >= 0;
+}
+
 }  // namespace
 
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pDocInfo)
@@ -194,35 +244,15 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pDocInfo)
     job->user = platform::Widen(UserName());
     job->machine = platform::Widen("\\\\" + HostName());
     job->status = u"";
-    job->id = g_nextJob++;
-
-    if (StartsWith(job->port, "socket://")) {
-        job->socketPort = true;
-        const std::string dir = platform::StoreRoot() + "/spool";
-        ::mkdir(platform::StoreRoot().c_str(), 0700);
-        ::mkdir(dir.c_str(), 0700);
-        job->spoolPath = dir + "/job-" + std::to_string(getpid()) + "-" + std::to_string(job->id) + ".spl";
-    } else {
-        std::string path = job->port;
-        if (StartsWith(path, "file://")) path = path.substr(7);
-        else if (StartsWith(path, "FILE:")) path = path.substr(5);
-        if (path.empty()) {
-            // The bare "FILE:" port: the job lands in the store's jobs folder.
-            const std::string dir = platform::StoreRoot() + "/jobs";
-            ::mkdir(platform::StoreRoot().c_str(), 0700);
-            ::mkdir(dir.c_str(), 0700);
-            std::string leaf = job->printer;
-            for (char& c : leaf)
-                if (c == '/' || c == ' ' || c == '\\') c = '_';
-            path = dir + "/" + leaf + "-" + std::to_string(job->id) + ".prn";
-            job->port = path;
-        }
-        job->target = path;
-        job->spoolPath = path + ".lumeno-spool-" + std::to_string(getpid()) + "-" + std::to_string(job->id);
+    job->id = platform::AddJobRecord(job->printer, platform::Narrow(job->docName), UserName());
+    if (!job->id) {
+        delete job;
+        SetLastError(ERROR_CANTWRITE);
+        return 0;
     }
-    job->fd = ::open(job->spoolPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (job->fd < 0) {
-        const DWORD error = errno == ENOENT ? ERROR_PATH_NOT_FOUND : errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTOPEN;
+    if (!OpenTarget(job)) {
+        const DWORD error = job->error;
+        platform::FinishJobRecord(job->id, "failed", job->port, 0);
         delete job;
         SetLastError(error);
         return 0;
@@ -310,6 +340,8 @@ BOOL EndDocPrinter(HANDLE hPrinter)
     if (ok) {
         if (job->socketPort) {
             ok = SendSpoolFile(job);
+        } else if (job->target.empty()) {
+            // A device was written in place.
         } else if (::rename(job->spoolPath.c_str(), job->target.c_str()) != 0) {
             ok = false;
             job->error = ERROR_CANTWRITE;
@@ -318,6 +350,7 @@ BOOL EndDocPrinter(HANDLE hPrinter)
         }
     }
     const DWORD error = job->error ? job->error : ERROR_CANTWRITE;
+    platform::FinishJobRecord(job->id, ok ? "printed" : "failed", job->port, job->bytes);
     Destroy(job, true);
     if (!ok) SetLastError(error);
     return ok ? TRUE : FALSE;
@@ -327,6 +360,7 @@ BOOL AbortPrinter(HANDLE hPrinter)
 {
     Job* job = TakeJob(hPrinter);
     if (!job) return FALSE;
+    platform::FinishJobRecord(job->id, "cancelled", job->port, job->bytes);
     Destroy(job, true);
     return TRUE;
 }
@@ -371,4 +405,11 @@ ULONGLONG platform::SpooledJobBytes(HANDLE hPrinter)
     std::lock_guard guard(g_jobLock);
     auto it = g_jobs.find(hPrinter);
     return it == g_jobs.end() ? 0 : it->second->bytes;
+}
+
+std::string platform::SpooledJobTarget(HANDLE hPrinter)
+{
+    std::lock_guard guard(g_jobLock);
+    auto it = g_jobs.find(hPrinter);
+    return it == g_jobs.end() ? std::string() : it->second->port;
 }

@@ -1,10 +1,13 @@
 // The print path as a user drives it through the lumeno command: what is read, where the job
 // goes, which settings reach it, and what the user is told.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "printrun.h"
 
@@ -152,6 +155,87 @@ TEST_F(PrintPathTest, UnprintableInputIsRefusedBeforeAJob)
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(testsupport::FileExists(StoreRoot() + "/jobs")) << "nothing spooled";
     }
+}
+
+TEST_F(PrintPathTest, OutputToStandardOutputFifoAndSymlink)
+{
+    const std::string dir = TempPath();
+    // Standard output: the job itself, and nothing else, on it.
+    const auto out = RunLumeno({"print", "--output", "-"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out.rfind("\x1B%-12345X@PJL", 0), 0u);
+    EXPECT_NE(out.err.find("output: standard output"), std::string::npos) << out.err;
+    // A symbolic link keeps pointing at the job, which is written where it points.
+    testsupport::WriteFile(dir + "/real.prn", "old");
+    ASSERT_EQ(symlink((dir + "/real.prn").c_str(), (dir + "/link.prn").c_str()), 0);
+    ASSERT_EQ(RunLumeno({"print", "--output", dir + "/link.prn"}).status, 0);
+    char target[4096] = {};
+    ASSERT_GT(readlink((dir + "/link.prn").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), dir + "/real.prn");
+    EXPECT_EQ(testsupport::ReadFile(dir + "/real.prn").rfind("\x1B%-12345X@PJL", 0), 0u);
+    // A FIFO is written in place, not replaced by a file.
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = testsupport::ReadFile(dir + "/pipe"); });
+    const auto fifo = RunLumeno({"print", "--output", dir + "/pipe"});
+    reader.join();
+    EXPECT_EQ(fifo.status, 0) << fifo.err;
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(received.size(), out.out.size());
+}
+
+TEST_F(PrintPathTest, PortsJobIdsAndJobList)
+{
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(TempPath().c_str()), 0);
+    struct Case {
+        const char* port;
+        const char* device;
+    } devices[] = {{"LPT1:", "/dev/lp0"}, {"USB001", "/dev/usb/lp0"}, {"COM2:", "/dev/ttyS1"}};
+    for (const Case& c : devices) {
+        SCOPED_TRACE(c.port);
+        ASSERT_EQ(RunLumeno({"printer", "add", c.port, "--port", c.port}).status, 0);
+        const auto r = RunLumeno({"print", "-P", c.port});
+        if (r.status == 0) {
+            EXPECT_NE(r.err.find(std::string("output: ") + c.device), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find(c.device), std::string::npos) << r.err;
+        }
+        EXPECT_FALSE(testsupport::FileExists(TempPath() + "/" + c.port)) << "no file named after the port";
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+    // Jobs on the FILE: port never overwrite each other, and lumeno jobs lists them all.
+    ASSERT_EQ(RunLumeno({"printer", "add", "Files", "--port", "FILE:"}).status, 0);
+    std::vector<std::string> outputs;
+    for (int i = 0; i < 2; ++i) {
+        const auto r = RunLumeno({"print", "-P", "Files"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t at = r.err.find("output: ");
+        ASSERT_NE(at, std::string::npos);
+        outputs.push_back(r.err.substr(at + 8, r.err.find('\n', at) - at - 8));
+        EXPECT_TRUE(testsupport::FileExists(outputs.back()));
+    }
+    EXPECT_NE(outputs[0], outputs[1]);
+    const auto jobs = RunLumeno({"jobs", "-P", "Files"});
+    ASSERT_EQ(jobs.status, 0) << jobs.err;
+    EXPECT_EQ(Count(jobs.out, " printed "), 2u) << jobs.out;
+    for (const std::string& o : outputs) EXPECT_NE(jobs.out.find("sample.ps -> " + o), std::string::npos) << jobs.out;
+    const auto all = RunLumeno({"jobs"});
+    EXPECT_EQ(Count(all.out, "\n"), 1u + 2u + 3u) << all.out;  // heading, two printed, three device jobs
+}
+
+TEST_F(PrintPathTest, SummarySpeaksOfSheetsAndCopies)
+{
+    testsupport::WriteFile(TempPath() + "/seven.ps", printtest::BarsDocument(7));
+    PrintToFile({"-o", "%PagePerSheet=2", "-n", "2", "-o", "Collate=True", "-o", "Duplex=DuplexNoTumble",
+                 TempPath() + "/seven.ps"});
+    for (const char* line : {"pages: 14\n", "sheets: 4 (8 sides, two-sided)\n", "layout: 2 pages per side\n",
+                             "paper: A4\n", "copies: 2, collated\n", "job type: Normal\n"})
+        EXPECT_NE(last_.err.find(line), std::string::npos) << line << " in " << last_.err;
+    EXPECT_NE(last_.err.find("output: " + JobPath() + "\n"), std::string::npos) << last_.err;
 }
 
 }  // namespace
