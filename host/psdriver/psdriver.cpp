@@ -152,6 +152,7 @@ std::string SpoolErrorText(DWORD error)
     case ERROR_INVALID_NAME: return "the port names no destination";
     case ERROR_BAD_NET_NAME: return "cannot connect to the printer";
     case ERROR_NOT_CONNECTED: return "the printer stopped taking the job";
+    case ERROR_TIMEOUT: return "the printer took nothing more within the time-out (socket://HOST:PORT?timeout=SECONDS)";
     case ERROR_CANTWRITE: return "cannot write the job";
     default: return "cannot open the destination";
     }

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <pwd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr size_t kWriteBuffer = 256 * 1024;
+constexpr int kSocketTimeout = 60;  // seconds
 
 struct Job {
     DWORD id = 0;
@@ -96,10 +99,38 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// "socket://HOST[:PORT]" -> a connected TCP socket, or -1.
+// The seconds a socket printer may take to accept the connection or more data:
+// "socket://HOST:PORT?timeout=SECONDS", else kSocketTimeout.
+int SocketTimeout(const std::string& port)
+{
+    const size_t at = port.find("?timeout=");
+    if (at == std::string::npos) return kSocketTimeout;
+    const int seconds = std::atoi(port.c_str() + at + 9);
+    return seconds > 0 ? seconds : kSocketTimeout;
+}
+
+// connect() that gives up after the timeout; the socket then blocks at most that long a write.
+bool ConnectWithin(int fd, const sockaddr* address, socklen_t length, int seconds)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    bool connected = ::connect(fd, address, length) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        connected = ::poll(&p, 1, seconds * 1000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    const timeval limit{seconds, 0};
+    return connected && ::fcntl(fd, F_SETFL, flags) == 0 &&
+           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+}
+
+// "socket://HOST[:PORT][?timeout=SECONDS]" -> a connected TCP socket, or -1.
 int ConnectSocketPort(const std::string& port)
 {
     std::string rest = port.substr(std::strlen("socket://"));
+    rest = rest.substr(0, rest.find('?'));
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
     std::string host = rest, service = "9100";
     if (!rest.empty() && rest.front() == '[') {
@@ -117,11 +148,12 @@ int ConnectSocketPort(const std::string& port)
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     if (getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0) return -1;
+    const int timeout = SocketTimeout(port);
     int fd = -1;
     for (addrinfo* ai = list; ai; ai = ai->ai_next) {
         fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) continue;
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) break;
+        if (ConnectWithin(fd, ai->ai_addr, ai->ai_addrlen, timeout)) break;
         ::close(fd);
         fd = -1;
     }
@@ -146,7 +178,7 @@ bool SendSpoolFile(Job* job)
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
-            job->error = ERROR_NOT_CONNECTED;
+            job->error = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? ERROR_TIMEOUT : ERROR_NOT_CONNECTED;
             break;
         }
     }

@@ -1,6 +1,9 @@
 // The print path as a user drives it through the lumeno command: what is read, where the job
 // goes, which settings reach it, and what the user is told.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +239,29 @@ TEST_F(PrintPathTest, SummarySpeaksOfSheetsAndCopies)
                              "paper: A4\n", "copies: 2, collated\n", "job type: Normal\n"})
         EXPECT_NE(last_.err.find(line), std::string::npos) << line << " in " << last_.err;
     EXPECT_NE(last_.err.find("output: " + JobPath() + "\n"), std::string::npos) << last_.err;
+}
+
+TEST_F(PrintPathTest, SocketPrinterThatStopsReadingTimesOut)
+{
+    // A printer that takes the connection and never reads: the job fails with a message.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(fd, 1), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const std::string port = "socket://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "?timeout=1";
+    ASSERT_EQ(RunLumeno({"printer", "add", "Stuck", "--port", port}).status, 0);
+    // A page larger than what the socket buffers hold.
+    std::string page = "0 0 40 20 rectfill\n";
+    while (page.size() < (24u << 20)) page += "% data the printer never reads ..........................................\n";
+    testsupport::WriteFile(TempPath() + "/big.ps", printtest::Document({page}));
+    const auto r = RunLumeno({"print", "-P", "Stuck", TempPath() + "/big.ps"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the printer took nothing more within the time-out"), std::string::npos) << r.err;
+    close(fd);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ constexpr DWORD ERROR_PRINT_CANCELLED = 63;
 constexpr DWORD ERROR_INVALID_PRINTER_STATE = 1906;
 constexpr DWORD ERROR_BAD_NET_NAME = 67;
 constexpr DWORD ERROR_NOT_CONNECTED = 2250;
+constexpr DWORD ERROR_TIMEOUT = 1460;
 
 // Level 1 only. The job id (non-zero) or 0 with the last error.
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pDocInfo);
