@@ -51,6 +51,14 @@ std::string FileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A name for the document's title comment: control characters would end the comment.
+std::string PrintableName(std::string name)
+{
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return name;
+}
+
 std::string TemporaryDirectory()
 {
     const char* dir = std::getenv("TMPDIR");
@@ -169,7 +177,7 @@ bool JobInput::Prepare(const std::vector<std::string>& inputs, double width, dou
         m_title = "sample.ps";
         return true;
     }
-    m_title = inputs.front() == kStandardInput ? "(stdin)" : FileName(inputs.front());
+    m_title = inputs.front() == kStandardInput ? "(stdin)" : PrintableName(FileName(inputs.front()));
     std::vector<std::string> parts;
     for (const std::string& input : inputs) {
         std::string ps;

@@ -127,7 +127,7 @@ const char kLayoutProcSet[] =
     // printer included), the sheet's later pages start from them.
     "true setglobal /LumenoSheet 2 dict dup begin /fresh true def /m matrix def end def false setglobal\r\n"
     "/startpage{LumenoSheet/fresh get{LumenoSheet/m get currentmatrix pop}{LumenoSheet/m get setmatrix}ifelse gsave}bind def\r\n"
-    "/endsheet{systemdict/showpage get exec LumenoSheet/fresh true put}bind def\r\n"
+    "/LumenoEndSheet{systemdict/showpage get exec LumenoSheet/fresh true put}bind def\r\n"
     // A page in its cell: matrix width height begincell.
     "/LumenoLayout 8 dict dup begin\r\n"
     "/incell false def /cellmatrix matrix def /cellw 0 def /cellh 0 def\r\n"

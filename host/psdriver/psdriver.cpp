@@ -672,7 +672,7 @@ void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layo
         if (!sheetOpen) return;
         sheetOpen = false;
         ++h.result->sides;
-        if (!layout.Identity()) h.Put("endsheet\r\n");
+        if (!layout.Identity()) h.Put("LumenoEndSheet\r\n");
     };
     std::string line;
     bool setupDone = false, inDocumentMedia = false;

@@ -104,6 +104,7 @@ TEST_F(PrintPathTest, StandardInputSeveralFilesAndText)
     const std::string dir = TempPath();
     const std::string pdf = MakePdf(dir, 3);
     testsupport::WriteFile(dir + "/notes.txt", "first line\tafter a tab (and brackets)\n\fsecond page\n");
+    testsupport::WriteFile(dir + "/line\nshowpage.ps", printtest::BarsDocument(1));
     const std::string output = dir + "/piped.prn";
     struct Case {
         const char* what;
@@ -119,6 +120,8 @@ TEST_F(PrintPathTest, StandardInputSeveralFilesAndText)
         {"text", {dir + "/notes.txt"}, "", 2, "/Courier findfont"},
         {"several files", {dir + "/bars.ps", dir + "/bars.pdf", dir + "/notes.txt", "-"}, printtest::BarsDocument(1),
          3 + 3 + 2 + 1, "%%Title: bars.ps"},
+        // A line break in a name cannot end the title comment and start PostScript of its own.
+        {"name with a line break", {dir + "/line\nshowpage.ps"}, "", 1, "%%Title: line?showpage.ps\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
