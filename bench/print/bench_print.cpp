@@ -43,6 +43,8 @@ Run Spawn(const std::vector<std::string>& argv, const std::string& outPath)
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Each run starts with nothing left to write back, so no run pays for another's writes.
+    sync();
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = -1;
     Run run;

@@ -27,6 +27,34 @@ bool LineReader::Next(std::string* line)
     }
 }
 
+bool LineReader::NextPlain(std::string_view* run)
+{
+    if (m_pos == m_len) {
+        m_len = std::fread(m_buf.data(), 1, m_buf.size(), m_f);
+        m_pos = 0;
+    }
+    const char* start = m_buf.data() + m_pos;
+    const size_t size = m_len - m_pos;
+    if (size < 2 || (start[0] == '%' && start[1] == '%')) return false;
+    // The first line beginning with "%%": a '%' after a line end, followed by another.
+    const char* end = nullptr;
+    for (const char* p = start + 1; !end && p + 1 < start + size;) {
+        const char* percent = static_cast<const char*>(std::memchr(p, '%', static_cast<size_t>(start + size - p - 1)));
+        if (!percent) break;
+        if (percent[-1] == '\n' && percent[1] == '%') end = percent;
+        p = percent + 1;
+    }
+    if (!end) {
+        const void* last = memrchr(start, '\n', size);
+        if (!last) return false;
+        end = static_cast<const char*>(last) + 1;
+    }
+    *run = std::string_view(start, static_cast<size_t>(end - start));
+    m_pos += run->size();
+    m_offset += static_cast<long long>(run->size());
+    return true;
+}
+
 bool LineReader::Seek(long long offset)
 {
     if (fseeko(m_f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;

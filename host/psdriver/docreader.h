@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace psdriver {
@@ -14,6 +15,9 @@ public:
     explicit LineReader(FILE* f) : m_f(f), m_buf(1 << 20) {}
     // The next line; false at the end of the file.
     bool Next(std::string* line);
+    // Complete lines from the buffer, none of which begins with "%%", in place: false when the
+    // next line begins with "%%" or is not buffered whole (Next takes it then).
+    bool NextPlain(std::string_view* run);
     // Continues at a byte offset of the file.
     bool Seek(long long offset);
     // Bytes of the file taken so far.

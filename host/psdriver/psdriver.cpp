@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "../hostarea.h"
 #include "../hostcore.h"
@@ -123,8 +124,12 @@ struct Host {
         }
         return !writeFailed;
     }
-    void Put(const std::string& s)
+    void Put(std::string_view s)
     {
+        if (out.empty() && s.size() >= kChunk) {
+            Emit(s.data(), static_cast<DWORD>(s.size()));
+            return;
+        }
         out += s;
         if (out.size() >= kChunk) Drain();
     }
@@ -737,7 +742,14 @@ void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layo
         beginPage(lookahead.Label(), media);
         for (const std::string& held : rest) h.Put(held);
     };
-    while (next(&line)) {
+    for (;;) {
+        // A page's drawing goes on in runs of whole lines; only "%%" lines are looked at.
+        std::string_view run;
+        if (!planned && state == PAGE && !lookahead.Active() && reader.NextPlain(&run)) {
+            h.Put(run);
+            continue;
+        }
+        if (!next(&line)) break;
         if (lookahead.Active()) {
             if (lookahead.Take(line)) continue;
             releasePage();

@@ -123,6 +123,10 @@ void Store::Reset()
     g_store.reset();
 }
 
-Store::~Store() { sqlite3_close(db_); }
+Store::~Store()
+{
+    FinalizeCachedStatements(db_);
+    sqlite3_close(db_);
+}
 
 }  // namespace platform

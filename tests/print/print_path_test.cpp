@@ -267,4 +267,25 @@ TEST_F(PrintPathTest, SocketPrinterThatStopsReadingTimesOut)
     close(fd);
 }
 
+TEST_F(PrintPathTest, DamagedOrRefusedJobsSaySo)
+{
+    // A plug-in starved of memory still lets the job out, without its header: the user is warned.
+    ASSERT_EQ(RunLumeno({"reg", "set", "HKLM\\Software\\Tavoro\\Lumeno 4100\\PostScript Printer Driver", "MaxHeapSize",
+                         "dword", "1"})
+                  .status,
+              0);
+    const std::string job = PrintToFile({});
+    EXPECT_EQ(job.rfind("%!PS-Adobe-3.0", 0), 0u) << "no job header";
+    EXPECT_NE(last_.err.find("lumeno: warning: the rendering plug-in failed at"), std::string::npos) << last_.err;
+    ASSERT_EQ(RunLumeno({"reg", "delete", "HKLM\\Software\\Tavoro\\Lumeno 4100\\PostScript Printer Driver", "MaxHeapSize"})
+                  .status,
+              0);
+    // A refused job tells how to find out why.
+    ASSERT_EQ(RunLumeno({"printer", "data", "set", "Lumeno 4100DN", "OEMDisablePSFeatures", "dword", "1"}).status, 0);
+    PrintToFile({"-o", "$JobType=DFax"}, 1);
+    EXPECT_NE(last_.err.find("the driver refused the job"), std::string::npos) << last_.err;
+    EXPECT_NE(last_.err.find("DebugLevel"), std::string::npos) << last_.err;
+    EXPECT_EQ(Count(last_.err, "\n"), 1u);
+}
+
 }  // namespace
