@@ -23,6 +23,7 @@ struct Failure : std::runtime_error {
 int ModelCommand(const Args& args);
 int RegCommand(const Args& args);
 int PrintCommand(const Args& args);
+int JobsCommand(const Args& args);
 // Sub-commands of "printer" that live in files of their own.
 int DetectOptionsCommand(const Args& args);
 int SimulateCommand(const Args& args);

@@ -1,19 +1,29 @@
 // lumeno print: a document through the PostScript driver host and the rendering plug-in.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cli.h"
-#include "platform/store.h"
+#include "jobinput.h"
 #include "printers.h"
+#include "printsummary.h"
 #include "psdriver.h"
 
 namespace lumeno {
 
 namespace {
 constexpr const char* kPrintUsage =
-    "print [-P PRINTER] [-o KEYWORD=VALUE ...] [--output FILE] [--preview PNG] [--job-info N=TEXT] [INPUT]";
+    "print [-P PRINTER] [-o KEYWORD=VALUE ...] [-n COPIES] [--output FILE] [--preview PNG] [--job-info N=TEXT] [FILE|- ...]";
+
+// Standard input is a pipe, a socket or a file, not a terminal or a device such as /dev/null.
+bool StandardInputIsData()
+{
+    struct stat st {};
+    return fstat(0, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISREG(st.st_mode));
 }
+}  // namespace
 
 int PrintCommand(const Args& args)
 {
@@ -32,6 +42,8 @@ int PrintCommand(const Args& args)
             const size_t eq = kv.find('=');
             if (eq == std::string::npos || eq == 0) throw UsageError("-o takes KEYWORD=VALUE, not \"" + kv + "\"");
             req.options.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "-n" || a == "--copies") {
+            req.options.emplace_back("#Copies", value());
         } else if (a == "--output") {
             req.output = value();
         } else if (a == "--preview") {
@@ -46,26 +58,24 @@ int PrintCommand(const Args& args)
             req.jobInfo.emplace_back(static_cast<int>(n), kv.substr(eq + 1));
         } else if (a == "--no-ps2") {
             req.useOemPS2 = false;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
+        } else if (!a.empty() && a[0] == '-' && a != psdriver::kStandardInput) {
             throw UsageError("unknown option \"" + a + "\"; usage: lumeno " + kPrintUsage);
-        } else if (req.input.empty()) {
-            req.input = a;
         } else {
-            throw UsageError(std::string("usage: lumeno ") + kPrintUsage);
+            req.inputs.push_back(a);
         }
     }
+    // Without a file, what is piped or redirected in is the document, as with lp.
+    if (req.inputs.empty() && StandardInputIsData()) req.inputs.push_back(psdriver::kStandardInput);
+    if (!preview.empty() && (req.output.empty() || req.output == "-")) throw UsageError("--preview needs --output FILE");
     req.printer = ResolvePrinter(req.printer);
     psdriver::PrintResult r;
-    if (!psdriver::Print(req, &r)) throw Failure(r.error);
-    std::string where = r.port;
-    if (where == "FILE:") where = platform::StoreRoot() + "/jobs/ (FILE: port)";
-    std::fprintf(stderr,
-                 "printer: %s\npages: %d\njob type: %s\nheader dialect: %d\nfragments injected: %d\nbytes written: %llu\n"
-                 "output: %s\n",
-                 r.printer.c_str(), r.pages, r.jobType.empty() ? "Normal" : r.jobType.c_str(), r.dialect, r.fragments,
-                 r.bytes, where.c_str());
+    {
+        Progress progress;
+        req.progress = [&progress](int pages, unsigned long long bytes) { progress.Update(pages, bytes); };
+        if (!psdriver::Print(req, &r)) throw Failure(r.error);
+    }
+    WriteSummary(r);
     if (!preview.empty()) {
-        if (req.output.empty()) throw Failure("--preview needs --output FILE");
         std::string log;
         if (!psdriver::RunGhostscript(req.output, "png16m", preview, &log))
             throw Failure("Ghostscript could not render the preview: " + log.substr(0, 200));

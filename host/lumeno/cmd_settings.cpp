@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../hostarea.h"
+#include "../hostfeatures.h"
 #include "cli.h"
 #include "common/devmode.h"
 #include "common/kwprefix.h"
@@ -21,32 +23,6 @@
 namespace lumeno {
 
 namespace {
-
-// The host area in front of the private record: "HOPT" and FeatureKeyword-form records.
-constexpr char kHostAreaTag[4] = {'H', 'O', 'P', 'T'};
-
-struct HostFeature {
-    const char* keyword;
-    const char* options[8];
-};
-
-// The host driver's own options, first option the default.
-const HostFeature kHostFeatures[] = {
-    {"%Orientation", {"Portrait", "Landscape", "RotatedLandscape"}},
-    {"%PagePerSheet", {"1", "2", "4", "6", "9", "16", "Booklet"}},
-    {"%PageOrder", {"FrontToBack", "BackToFront"}},
-    {"%OutputFormat", {"Speed", "Portability", "EPS", "Archive"}},
-    {"%MetafileSpooling", {"False", "True"}},
-    {"%CtrlDAfter", {"False", "True"}},
-    {"%Mirroring", {"False", "True"}},
-};
-
-const HostFeature* FindHostFeature(const std::string& keyword)
-{
-    for (const HostFeature& f : kHostFeatures)
-        if (keyword == f.keyword) return &f;
-    return nullptr;
-}
 
 // The user's DEVMODE of the printer (else the printer's default), split into its parts.
 struct UserSettings {
@@ -96,12 +72,7 @@ UserSettings Load(const Printer& p)
             s.record = *pdm;
             s.hasRecord = true;
         }
-        const size_t extra = pub->dmDriverExtra;
-        if (extra > sizeof(OEMPrivateDevmode) + 4 && std::memcmp(dm.data() + pub->dmSize, kHostAreaTag, 4) == 0) {
-            const std::vector<BYTE> area(dm.begin() + pub->dmSize + 4,
-                                         dm.begin() + pub->dmSize + static_cast<long>(extra - sizeof(OEMPrivateDevmode)));
-            s.hostOptions = DecodeFeatureKeywords(area);
-        }
+        s.hostOptions = ReadHostArea(pub, dm.size());
     }
     if (!s.hasRecord) InitPrivateDevmode(&s.record);
     return s;
@@ -212,12 +183,7 @@ void SetIn(const Printer& p, const std::string& keyword, const std::string& valu
         return;
     }
     if (const HostFeature* f = FindHostFeature(keyword)) {
-        std::vector<std::string> choices;
-        for (const char* o : f->options)
-            if (o) choices.emplace_back(o);
-        bool ok = false;
-        for (const std::string& c : choices) ok = ok || c == value;
-        if (!ok) throw Failure("\"" + value + "\" is not an option of " + keyword + " (" + OptionList(choices) + ")");
+        if (const std::string why = CheckHostOption(*f, value); !why.empty()) throw Failure(why);
     } else {
         char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256];
         GetPpdKeywordPrefix(p.get(), szPrefix);

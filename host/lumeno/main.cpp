@@ -40,8 +40,9 @@ constexpr const char* kUsage =
     "  snmp get|getnext|walk|set|discover [-v 1|3] [-c COMMUNITY] [-u USER] [-l LEVEL] [-a MD5|SHA]\n"
     "       [-A PASS] [-x DES|AES] [-X PASS] [-n CONTEXT] [-t SECONDS] [-r RETRIES] [-d] AGENT[:PORT] OID...\n"
     "                                     SNMP requests to a printer (set: OID i VALUE)\n"
-    "  print [-P PRINTER] [-o KEYWORD=VALUE ...] [--output FILE] [--preview PNG] [INPUT]\n"
-    "                                     print a document (PostScript or PDF) through the driver\n";
+    "  print [-P PRINTER] [-o KEYWORD=VALUE ...] [-n COPIES] [--output FILE|-] [--preview PNG] [FILE|- ...]\n"
+    "                                     print documents (PostScript, PDF, text; standard input) as one job\n"
+    "  jobs [-P PRINTER]                  the jobs printed, with their status and destination\n";
 
 using Handler = int (*)(const lumeno::Args&);
 
@@ -52,7 +53,8 @@ int Run(int argc, char** argv)
                                                     {"settings", lumeno::SettingsCommand},
                                                     {"preconfig", lumeno::PreconfigCommand},
                                                     {"snmp", lumeno::SnmpCommand},
-                                                    {"print", lumeno::PrintCommand}};
+                                                    {"print", lumeno::PrintCommand},
+                                                    {"jobs", lumeno::JobsCommand}};
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;

@@ -1,7 +1,6 @@
 #include "psdriver.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,20 +8,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string_view>
 
+#include "../hostarea.h"
 #include "../hostcore.h"
+#include "../hostfeatures.h"
 #include "../privatevalue.h"
 #include "common/devmode.h"
+#include "common/kwprefix.h"
 #include "common/preconfig.h"
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
+#include "platform/portmap.h"
 #include "platform/spooljob.h"
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/win32.h"
+#include "docreader.h"
 #include "installedoptions.h"
+#include "jobinput.h"
+#include "layout.h"
 #include "ppdcore.h"
+#include "subprocess.h"
 
 namespace psdriver {
 
@@ -33,6 +42,8 @@ constexpr DWORD kHostExtraSize = 2048;
 constexpr ULONG kPrivateEscape = 0x4B545056;
 constexpr DWORD kJobInfoTag = 0x4B545053;
 constexpr size_t kChunk = 256 * 1024;
+constexpr const char* kDebugHint =
+    "lumeno reg set \"HKLM\\Software\\Tavoro\\Lumeno 4100\\PostScript Printer Driver\" DebugLevel dword 1";
 
 // The host's own block in the DEVMODE's driver-extra area: its options and the chosen PPD
 // options as "key=value" lines.
@@ -62,41 +73,6 @@ std::u16string W(const std::string& s) { return platform::Widen(s); }
 
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
-std::string FileName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A buffered reader of lines (a line keeps its end), in constant memory.
-class LineReader {
-public:
-    explicit LineReader(FILE* f) : m_f(f), m_buf(1 << 20) {}
-    bool Next(std::string* line)
-    {
-        line->clear();
-        for (;;) {
-            if (m_pos == m_len) {
-                m_len = std::fread(m_buf.data(), 1, m_buf.size(), m_f);
-                m_pos = 0;
-                if (m_len == 0) return !line->empty();
-            }
-            const char* start = m_buf.data() + m_pos;
-            const void* nl = std::memchr(start, '\n', m_len - m_pos);
-            const size_t n = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : m_len - m_pos;
-            line->append(start, n);
-            m_pos += n;
-            if (nl) return true;
-            if (line->size() > (64u << 20)) return true;  // a line without end: pass it on in pieces
-        }
-    }
-
-private:
-    FILE* m_f;
-    std::vector<char> m_buf;
-    size_t m_pos = 0, m_len = 0;
-};
-
 struct Host;
 Host* g_host = nullptr;  // the device's host, reached from its own DDI entries
 
@@ -123,6 +99,8 @@ struct Host {
     std::string out;  // the driver's pending output
     bool inCommand = false;
     bool writeFailed = false;
+    int failedCommands = 0;  // injection points the plug-in answered with a failure
+    std::function<void(int, unsigned long long)> progress;
 
     ~Host()
     {
@@ -151,8 +129,12 @@ struct Host {
         }
         return !writeFailed;
     }
-    void Put(const std::string& s)
+    void Put(std::string_view s)
     {
+        if (out.empty() && s.size() >= kChunk) {
+            Emit(s.data(), static_cast<DWORD>(s.size()));
+            return;
+        }
         out += s;
         if (out.size() >= kChunk) Drain();
     }
@@ -166,10 +148,41 @@ struct Host {
         Drain();
         DWORD dwResult = 0;
         inCommand = true;
-        oem->Command(&devobj, index, nullptr, 0, &dwResult);
+        if (FAILED(oem->Command(&devobj, index, nullptr, 0, &dwResult))) ++failedCommands;
         inCommand = false;
     }
 };
+
+// What a spooler error means for the job, in words.
+std::string SpoolErrorText(DWORD error)
+{
+    switch (error) {
+    case ERROR_PATH_NOT_FOUND: return "no such file or directory";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_INVALID_NAME: return "the port names no destination";
+    case ERROR_BAD_NET_NAME: return "cannot connect to the printer";
+    case ERROR_NOT_CONNECTED: return "the printer stopped taking the job";
+    case ERROR_TIMEOUT: return "the printer took nothing more within the time-out (socket://HOST:PORT?timeout=SECONDS)";
+    case ERROR_CANTWRITE: return "cannot write the job";
+    default: return "cannot open the destination";
+    }
+}
+
+// Where a job would go, for messages: the output file, or the port with what it leads to.
+std::string DestinationName(HANDLE hPrinter, const std::string& output)
+{
+    std::string port = output;
+    if (port.empty()) {
+        DWORD cb = 0;
+        GetPrinterW(hPrinter, 2, nullptr, 0, &cb);
+        std::vector<BYTE> info(cb ? cb : 1);
+        if (cb && GetPrinterW(hPrinter, 2, info.data(), cb, &cb))
+            port = platform::Narrow(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName);
+    }
+    platform::PortTarget target;
+    if (!platform::ResolvePort(port, &target) || target.address.empty() || target.address == port) return "\"" + port + "\"";
+    return "port \"" + port + "\" (" + target.address + ")";
+}
 
 bool Fail(PrintResult* r, const std::string& why)
 {
@@ -212,23 +225,54 @@ void SaveHostExtra(Host& h)
     std::memcpy(x->szOptions, text.data(), std::min(text.size(), sizeof(x->szOptions) - 1));
 }
 
-void LoadHostExtra(Host& h, const HostExtra* x)
+// One setting of the job: "$" private, host options ("%", "#Copies", "Collate") and PPD
+// features (maker features also by their "KT" name). A value outside the setting's choices
+// is refused with the reason, whether it comes from the saved settings or the command line.
+bool ApplySetting(Host& h, const std::string& key, const std::string& value, std::string* error)
 {
-    if (x->dwSignature != kHostExtraSignature || x->dwSize != kHostExtraSize) return;
-    std::string text(x->szOptions, strnlen(x->szOptions, sizeof(x->szOptions)));
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        const std::string line = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string k = line.substr(0, eq), v = line.substr(eq + 1);
-        if (StartsWith(k, "%")) h.core->hostOptions[k] = v;
-        else if (IsInstallableOption(h.ppd, k.c_str())) continue;
-        else if (ppdFindChoice(ppdFindOption(h.ppd, k.c_str()), v.c_str())) ppdMarkOption(h.ppd, k.c_str(), v.c_str());
+    if (StartsWith(key, "$")) return SetPrivateValue(h.Private(), key, value, error);
+    if (const HostFeature* f = FindHostFeature(key)) {
+        *error = CheckHostOption(*f, value);
+        if (!error->empty()) return false;
+        h.core->hostOptions[key] = value;
+        return true;
     }
+    if (StartsWith(key, "%") || StartsWith(key, "#")) {
+        *error = "unknown setting " + key;
+        return false;
+    }
+    char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256] = {};
+    GetPpdKeywordPrefix(h.hPrinter, szPrefix);
+    MapKeywordToPpd(key.c_str(), szPrefix, szMapped, sizeof szMapped);
+    ppd_option_t* o = ppdFindOption(h.ppd, szMapped);
+    if (!o) {
+        *error = "the printer has no feature " + key;
+        return false;
+    }
+    if (!ppdFindChoice(o, value.c_str())) {
+        std::string list;
+        for (int i = 0; i < o->num_choices; ++i) list += (i ? ", " : "") + std::string(o->choices[i].choice);
+        *error = "\"" + value + "\" is not an option of " + key + " (" + list + ")";
+        return false;
+    }
+    if (IsInstallableOption(h.ppd, szMapped)) {
+        *error = key + " is an installable option: it belongs to the printer, not to a job";
+        return false;
+    }
+    ppdMarkOption(h.ppd, szMapped, value.c_str());
+    return true;
+}
+
+// The public DEVMODE fields the host options stand for.
+void ApplyPublicFields(Host& h)
+{
+    DEVMODEW* dm = h.Public();
+    const std::string orient = h.core->Option("%Orientation");
+    dm->dmOrientation = orient == "Portrait" ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    const auto& options = h.core->hostOptions;
+    if (auto it = options.find("#Copies"); it != options.end()) dm->dmCopies = static_cast<SHORT>(std::atoi(it->second.c_str()));
+    if (auto it = options.find("Collate"); it != options.end())
+        dm->dmCollate = it->second == "True" ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
 }
 
 bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
@@ -277,47 +321,31 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
         if (!GetPrinterW(h.hPrinter, level, buf.data(), cb, &cb)) continue;
         DEVMODEW* user = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
         if (!user || user->dmSize != DEVMODE_PUBLIC_SIZE) continue;
+        // A DEVMODE that names none of its public fields (the settings command's own) keeps ours.
         const WORD extra = dm->dmDriverExtra;
-        const WORD userExtraSize = user->dmDriverExtra;
-        std::memcpy(dm, user, DEVMODE_PUBLIC_SIZE);
+        if (user->dmFields) std::memcpy(dm, user, DEVMODE_PUBLIC_SIZE);
         dm->dmDriverExtra = extra;
-        if (userExtraSize == extra)
-            LoadHostExtra(h, reinterpret_cast<const HostExtra*>(reinterpret_cast<BYTE*>(user) + DEVMODE_PUBLIC_SIZE));
+        // What the user saved; a choice the printer's PPD no longer has is left out.
+        const size_t cbUser = buf.size() - static_cast<size_t>(reinterpret_cast<BYTE*>(user) - buf.data());
+        for (const auto& [key, value] : ReadHostArea(user, cbUser)) {
+            std::string ignored;
+            ApplySetting(h, key, value, &ignored);
+        }
         OEMPrivateDevmode* userPrivate = GetPrivateDevmode(user);
         if (userPrivate) {
             param.pOEMDMIn = userPrivate;
             param.pPublicDMIn = user;
-            h.oem->DevMode(OEMDM_MERGE, &param);
+            if (FAILED(h.oem->DevMode(OEMDM_MERGE, &param)))
+                h.result->warnings.push_back("the plug-in could not take the saved settings of its own; its defaults apply");
             param.pPublicDMIn = dm;
         }
         break;
     }
     // The command line wins.
-    for (const auto& [key, value] : req.options) {
-        if (StartsWith(key, "$")) {
-            if (!SetPrivateValue(h.Private(), key, value, error)) return false;
-        } else if (StartsWith(key, "%")) {
-            h.core->hostOptions[key] = value;
-        } else {
-            ppd_option_t* o = ppdFindOption(h.ppd, key.c_str());
-            if (!o) {
-                *error = "the printer has no feature " + key;
-                return false;
-            }
-            if (!ppdFindChoice(o, value.c_str())) {
-                *error = "feature " + key + " has no option " + value;
-                return false;
-            }
-            if (IsInstallableOption(h.ppd, key.c_str())) {
-                *error = key + " is an installable option: it belongs to the printer, not to a job";
-                return false;
-            }
-            ppdMarkOption(h.ppd, key.c_str(), value.c_str());
-        }
-    }
+    for (const auto& [key, value] : req.options)
+        if (!ApplySetting(h, key, value, error)) return false;
     MarkInstalledOptions(h.ppd, h.hPrinter);
-    const std::string orient = h.core->Option("%Orientation");
-    dm->dmOrientation = orient == "Portrait" ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    ApplyPublicFields(h);
     UpdatePaper(h);
     SaveHostExtra(h);
     return true;
@@ -473,32 +501,6 @@ void ApplyPageMedia(Host& h, const PaperChoices& setup, const PageMedia& page)
     UpdatePaper(h);
 }
 
-bool ConvertPdf(const std::string& pdf, std::string* ps, std::string* error)
-{
-    char tmpl[] = "/tmp/lumeno-pdf-XXXXXX";
-    const int fd = mkstemp(tmpl);
-    if (fd < 0) {
-        *error = "cannot make a temporary file";
-        return false;
-    }
-    close(fd);
-    *ps = tmpl;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const std::string outArg = "-sOutputFile=" + *ps;
-        execlp("gs", "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", outArg.c_str(), pdf.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        unlink(ps->c_str());
-        *error = "Ghostscript could not convert the PDF document";
-        return false;
-    }
-    return true;
-}
-
 // The lines between a document's "%%Page:" and its first drawing line (its page comments and
 // page setup), held back so that the paper the page asks for is known before its page setup.
 class PageLookahead {
@@ -569,8 +571,54 @@ std::string PageLabel(const std::string& line, int pages)
     return label;
 }
 
+// The layout the job's options ask for. A booklet is printed on both sides, turned at the
+// short edge: its sheets are folded across their long side.
+Layout JobLayout(Host& h)
+{
+    const DEVMODEW* dm = h.Public();
+    if (h.core->Option("%PagePerSheet") == "Booklet") MarkIfKnown(h.ppd, "Duplex", "DuplexTumble");
+    const std::string duplex = h.core->Option("Duplex");
+    const Layout layout = ChooseLayout(h.core->Option("%PagePerSheet"), h.core->Option("%Orientation"),
+                                       h.core->Option("%PageOrder"), dm->dmCopies, dm->dmCollate == DMCOLLATE_TRUE,
+                                       !duplex.empty() && duplex != "None");
+    h.result->perSheet = layout.booklet ? "Booklet" : std::to_string(layout.perSheet);
+    h.result->duplex = layout.duplex;
+    h.result->copies = layout.copies;
+    h.result->collate = layout.collate;
+    const ppd_choice_t* paper = ppdFindMarkedChoice(h.ppd, "PageSize");
+    h.result->paper = paper ? paper->choice : "";
+    return layout;
+}
+
 // The document as the driver's stream, with the injection points; DrvSendPage after each page.
-void WriteStream(Host& h, FILE* in, const std::string& title)
+// The paper a page will be printed on: its own request where the PPD knows it, else the setup's.
+PaperChoices PaperOfPage(ppd_file_t* ppd, const PaperChoices& setup, const PageMedia& page)
+{
+    PaperChoices paper = setup;
+    if (!page.pageSize.empty() && ppdFindChoice(ppdFindOption(ppd, "PageSize"), page.pageSize.c_str()))
+        paper.pageSize = page.pageSize;
+    if (!page.inputSlot.empty() && ppdFindChoice(ppdFindOption(ppd, "InputSlot"), page.inputSlot.c_str()))
+        paper.inputSlot = page.inputSlot;
+    return paper;
+}
+
+// The marked paper's size in points (A4 when the PPD gives none).
+void MarkedPaperSize(ppd_file_t* ppd, double* width, double* height)
+{
+    const ppd_choice_t* c = ppdFindMarkedChoice(ppd, "PageSize");
+    const ppd_size_t* size = c ? ppdPageSize(ppd, c->choice) : nullptr;
+    *width = size ? size->width : 595;
+    *height = size ? size->length : 842;
+}
+
+std::string Points(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layout)
 {
     const std::string format = h.core->Option("%OutputFormat");
     const bool portable = format == "Portability";
@@ -583,10 +631,35 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
     h.Inject(PSINJECT_BEGINDEFAULTS);
     h.Put("%%EndDefaults\r\n%%BeginProlog\r\n%%BeginResource: procset LumenoDriver 1.0 0\r\n");
     h.Put(kProlog);
+    if (!layout.Identity()) {
+        h.Put(kLayoutProcSet);
+        // Pages sharing a side are framed unless the plug-in switches frames off.
+        h.Put(std::string("userdict /framenup ") + (layout.perSheet > 1 ? "true" : "false") + " put\r\n");
+    }
     h.Put("%%EndResource\r\n");
 
     enum { HEADER, PROLOG, BETWEEN, SETUP, PAGE, TRAILER } state = HEADER;
+    // The document in its own order, or its pages in the layout's order.
     LineReader reader(in);
+    std::unique_ptr<PlannedLines> planned;
+    if (!layout.Natural()) {
+        PageIndex index;
+        if (IndexPages(in, &index) && index.Count() > 0)
+            planned = std::make_unique<PlannedLines>(in, index, PlanPages(layout, index.Count()));
+        else
+            reader.Seek(0);
+    }
+    auto next = [&](std::string* l) { return planned ? planned->Next(l) : reader.Next(l); };
+    // The sheet being filled: the host ends it when it is full or the paper changes.
+    bool sheetOpen = false;
+    int position = 0;
+    PaperChoices sheetPaper;
+    auto endSheet = [&] {
+        if (!sheetOpen) return;
+        sheetOpen = false;
+        ++h.result->sides;
+        if (!layout.Identity()) h.Put("LumenoEndSheet\r\n");
+    };
     std::string line;
     bool setupDone = false, inDocumentMedia = false;
     int pages = 0;
@@ -608,12 +681,24 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
         h.Put("userdict /LumenoSheetSave get restore\r\n%%PageTrailer\r\n");
         h.Drain();
         h.sendPage(&h.surf);
+        if (h.progress) h.progress(pages, platform::SpooledJobBytes(h.hPrinter));
     };
     auto beginPage = [&](const std::string& label, const PageMedia& media) {
         if (state == HEADER || state == PROLOG) endProlog();
         endSetup();
         if (state == PAGE) endPage();
+        const PaperChoices paper = PaperOfPage(h.ppd, setupPaper, media);
+        const bool samePaper = paper.pageSize == sheetPaper.pageSize && paper.inputSlot == sheetPaper.inputSlot;
+        if (sheetOpen && samePaper && position + 1 < layout.perSheet) {
+            ++position;
+        } else {
+            endSheet();
+            sheetOpen = true;
+            position = 0;
+            sheetPaper = paper;
+        }
         ++pages;
+        if (label != "blank") ++h.result->documentPages;
         h.Put("%%Page: " + label + " " + std::to_string(pages) + "\r\n");
         h.Put("userdict /LumenoSheetSave save put\r\n%%BeginPageSetup\r\n");
         ApplyPageMedia(h, setupPaper, media);
@@ -621,6 +706,14 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
         h.Put(portable ? "startpage\r\ngsave userdict begin /pagesave save def end mysetup concat colspRefresh\r\n"
                        : "startpage\r\ngsave mysetup concat colspRefresh\r\n");
         h.Inject(PSINJECT_ENDPAGESETUP);
+        // The cell comes last: the plug-in may set the sheet up anew at the end of the page setup.
+        if (!layout.Identity()) {
+            double width = 0, height = 0, pageWidth = 0, pageHeight = 0;
+            MarkedPaperSize(h.ppd, &width, &height);
+            LogicalPageSize(layout, width, height, &pageWidth, &pageHeight);
+            h.Put(CellMatrix(layout, position, width, height) + " " + Points(pageWidth) + " " + Points(pageHeight) +
+                  " LumenoLayout /begincell get exec\r\n");
+        }
         h.Put("%%EndPageSetup\r\n");
         state = PAGE;
     };
@@ -630,7 +723,14 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
         beginPage(lookahead.Label(), media);
         for (const std::string& held : rest) h.Put(held);
     };
-    while (reader.Next(&line)) {
+    for (;;) {
+        // A page's drawing goes on in runs of whole lines; only "%%" lines are looked at.
+        std::string_view run;
+        if (!planned && state == PAGE && !lookahead.Active() && reader.NextPlain(&run)) {
+            h.Put(run);
+            continue;
+        }
+        if (!next(&line)) break;
         if (lookahead.Active()) {
             if (lookahead.Take(line)) continue;
             releasePage();
@@ -677,6 +777,7 @@ void WriteStream(Host& h, FILE* in, const std::string& title)
     if (state == HEADER || state == PROLOG) endProlog();
     endSetup();
     if (state == PAGE) endPage();
+    endSheet();
     ApplyPageMedia(h, setupPaper, PageMedia{});
     h.Put("%%Trailer\r\n%%Pages: " + std::to_string(pages) + "\r\n%%DocumentSuppliedResources: procset LumenoDriver 1.0 0\r\n");
     h.Inject(PSINJECT_DOCSUPPLIEDRES);
@@ -708,6 +809,7 @@ bool Print(const PrintRequest& req, PrintResult* result)
 
     auto h = std::make_unique<Host>();
     h->result = result;
+    h->progress = req.progress;
     std::u16string printerW = W(result->printer);
     if (!OpenPrinterW(printerW.data(), &h->hPrinter, nullptr)) {
         h->hPrinter = nullptr;
@@ -748,6 +850,11 @@ bool Print(const PrintRequest& req, PrintResult* result)
     if (FAILED(h->oem->GetInfo(OEMGI_GETSIGNATURE, &sig, sizeof(sig), &needed)))
         return Fail(result, "the plug-in does not answer GetInfo");
     if (!BuildDevmode(*h, req, &error)) return Fail(result, error);
+    // The document, refused here when it cannot be printed: before the device or a job exists.
+    JobInput input;
+    double paperWidth = 0, paperHeight = 0;
+    MarkedPaperSize(h->ppd, &paperWidth, &paperHeight);
+    if (!input.Prepare(req.inputs, paperWidth, paperHeight, &error)) return Fail(result, error);
 
     DRVENABLEDATA ded{};
     if (FAILED(h->oem->EnableDriver(DDI_DRIVER_VERSION_NT5, sizeof(ded), &ded))) return Fail(result, "EnableDriver failed");
@@ -795,42 +902,25 @@ bool Print(const PrintRequest& req, PrintResult* result)
     void* pdevOem = nullptr;
     if (FAILED(h->oem->EnablePDEV(&h->devobj, printerW.data(), 0, nullptr, 0, nullptr, 0, nullptr, &hostTable, &pdevOem)) ||
         !pdevOem)
-        return Fail(result, "the driver refused the job (see the plug-in's log)");
+        return Fail(result, std::string("the driver refused the job: its settings are not allowed on this printer (job type or "
+                                        "pre-configured features); to see which, set DebugLevel 1 (") + kDebugHint +
+                                ") and read psrendplug.so.log in the temporary directory");
     h->devobj.pdevOEM = pdevOem;
 
-    // The document.
-    std::string input = req.input.empty() ? DataDirectory() + "sample.ps" : req.input;
-    std::string converted;
-    {
-        FILE* probe = std::fopen(input.c_str(), "rb");
-        if (!probe) {
-            h->oem->DisablePDEV(&h->devobj);
-            return Fail(result, "cannot read " + input);
-        }
-        char magic[5] = {};
-        const size_t n = std::fread(magic, 1, 4, probe);
-        std::fclose(probe);
-        if (n == 4 && std::memcmp(magic, "%PDF", 4) == 0) {
-            if (!ConvertPdf(input, &converted, &error)) {
-                h->oem->DisablePDEV(&h->devobj);
-                return Fail(result, error);
-            }
-        }
-    }
-    FILE* in = std::fopen(converted.empty() ? input.c_str() : converted.c_str(), "rb");
+    FILE* in = std::fopen(input.Path().c_str(), "rb");
     if (!in) {
         h->oem->DisablePDEV(&h->devobj);
-        return Fail(result, "cannot read " + input);
+        return Fail(result, "cannot read " + input.Path());
     }
-    const std::string title = req.documentName.empty() ? FileName(input) : req.documentName;
+    const std::string title = req.documentName.empty() ? input.Title() : req.documentName;
     std::u16string docW = W(title), outW = W(req.output), raw = u"RAW";
     DOC_INFO_1W doc = {docW.data(), req.output.empty() ? nullptr : outW.data(), raw.data()};
     const DWORD jobId = StartDocPrinterW(h->hPrinter, 1, reinterpret_cast<BYTE*>(&doc));
     if (!jobId) {
         std::fclose(in);
-        if (!converted.empty()) unlink(converted.c_str());
         h->oem->DisablePDEV(&h->devobj);
-        return Fail(result, "cannot start the job (error " + std::to_string(GetLastError()) + ")");
+        return Fail(result, "cannot start the job for " + DestinationName(h->hPrinter, req.output) + ": " +
+                                SpoolErrorText(GetLastError()));
     }
     h->startDoc(&h->surf, docW.data(), jobId);
     // The UI plug-in's document event hands its job information over through the escape.
@@ -839,18 +929,20 @@ bool Print(const PrintRequest& req, PrintResult* result)
         ULONG code = kPrivateEscape;
         if (!items.empty() && h->escape(&h->surf, QUERYESCSUPPORT, sizeof(code), &code, 0, nullptr) == 1) {
             std::string block = JobInfoBlock(items);
-            h->escape(&h->surf, kPrivateEscape, static_cast<ULONG>(block.size()), block.data(), 0, nullptr);
+            if (static_cast<LONG>(h->escape(&h->surf, kPrivateEscape, static_cast<ULONG>(block.size()), block.data(), 0, nullptr)) <= 0)
+                result->warnings.push_back("the plug-in refused the job information (--job-info)");
         }
     }
-    WriteStream(*h, in, title);
+    WriteStream(*h, in, title, JobLayout(*h));
     std::fclose(in);
-    if (!converted.empty()) unlink(converted.c_str());
     h->endDoc(&h->surf, 0);
     result->bytes = platform::SpooledJobBytes(h->hPrinter);
+    result->port = platform::SpooledJobTarget(h->hPrinter);
+    result->jobId = jobId;
     bool ok = !h->writeFailed;
     if (ok) {
         ok = EndDocPrinter(h->hPrinter);
-        if (!ok) error = "cannot deliver the job (error " + std::to_string(GetLastError()) + ")";
+        if (!ok) error = "cannot deliver the job to " + result->port + ": " + SpoolErrorText(GetLastError());
     } else {
         AbortPrinter(h->hPrinter);
         error = "writing the job failed";
@@ -870,15 +962,11 @@ bool Print(const PrintRequest& req, PrintResult* result)
         if (GetPrinterDataW(h->hPrinter, u"OEMSupportJCL", &type, reinterpret_cast<BYTE*>(&jcl), sizeof(jcl), &need) ==
             ERROR_SUCCESS)
             result->dialect = (jcl & 0xFFFF) <= 3 ? static_cast<int>(jcl & 0xFFFF) : 0;
-        if (!req.output.empty()) result->port = req.output;
-        else {
-            DWORD cbp = 0;
-            GetPrinterW(h->hPrinter, 2, nullptr, 0, &cbp);
-            std::vector<BYTE> pi(cbp ? cbp : 1);
-            if (cbp && GetPrinterW(h->hPrinter, 2, pi.data(), cbp, &cbp))
-                result->port = platform::Narrow(reinterpret_cast<PRINTER_INFO_2W*>(pi.data())->pPortName);
-        }
     }
+    if (h->failedCommands)
+        result->warnings.push_back("the rendering plug-in failed at " + std::to_string(h->failedCommands) +
+                                   " places of the job, which may lack parts; to see why, set DebugLevel 1 (" + kDebugHint +
+                                   ") and read psrendplug.so.log in the temporary directory");
     if (!ok) return Fail(result, error);
     return true;
 }
@@ -917,15 +1005,11 @@ bool RunGhostscript(const std::string& jobPath, const std::string& device, const
         std::fwrite(ps.data(), 1, ps.size(), o);
         std::fclose(o);
     }
-    const std::string prolog = DataDirectory() + "lumeno-emulation.ps";
-    std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device;
-    if (!pngPath.empty()) cmd += " -r72 -dFirstPage=1 -dLastPage=1 -sOutputFile='" + pngPath + "'";
-    cmd += " '" + prolog + "' '" + psPath + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return false;
+    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device};
+    if (!pngPath.empty()) argv.insert(argv.end(), {"-r72", "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + GsOutputPath(pngPath)});
+    argv.insert(argv.end(), {DataDirectory() + "lumeno-emulation.ps", GsInputPath(psPath)});
     std::string out;
-    while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
+    const int status = RunProgram(argv, &out);
     unlink(psPath.c_str());
     if (log) *log = out;
     return status == 0 && out.find("Error") == std::string::npos && out.find("feature failed") == std::string::npos;

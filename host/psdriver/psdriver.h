@@ -4,6 +4,7 @@
 // into the driver's stream with the injection points, and spools the job to the port.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,23 +14,34 @@ namespace psdriver {
 struct PrintRequest {
     std::string printer;                                       // an installed printer
     std::vector<std::pair<std::string, std::string>> options;  // "$..." private, "%..." host, else PPD
-    std::string input;                                         // empty: the bundled sample
+    std::vector<std::string> inputs;  // files, "-" for standard input; none: the bundled sample
     std::string output;                                        // empty: the printer's port
     std::string documentName;                                  // empty: the input's file name
     // Items of the job-information block sent through the private escape after StartDoc, as
     // the UI plug-in's document event does (item index, 8-bit or UTF-8 text).
     std::vector<std::pair<int, std::string>> jobInfo;
     bool useOemPS2 = true;  // false: a host that never asks for IPrintOemPS2
+    // Called after each page with the pages and bytes so far.
+    std::function<void(int pages, unsigned long long bytes)> progress;
 };
 
 struct PrintResult {
     std::string printer;
-    int pages = 0;
+    int pages = 0;                   // logical pages, empty ones of the layout among them
+    int documentPages = 0;           // the document's pages printed (each copy counted)
+    int sides = 0;                   // sides of sheets printed
+    std::string perSheet = "1";      // pages per side, or "Booklet"
+    bool duplex = false;
+    int copies = 1;
+    bool collate = false;
+    std::string paper;
     std::string jobType;
     int dialect = 0;
     int fragments = 0;               // injection brackets the plug-in wrote
     unsigned long long bytes = 0;    // bytes spooled
-    std::string port;                // where the job went
+    std::string port;                // where the job went: a full file or device name, or an address
+    unsigned long jobId = 0;
+    std::vector<std::string> warnings;  // what went wrong in a job that still went out
     std::string error;               // empty on success
 };
 

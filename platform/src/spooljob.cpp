@@ -3,14 +3,15 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <pwd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/jobrecords.h"
+#include "platform/portmap.h"
 #include "platform/spooler.h"
 #include "platform/spoolfiles.h"
 #include "platform/store.h"
@@ -26,6 +29,7 @@
 namespace {
 
 constexpr size_t kWriteBuffer = 256 * 1024;
+constexpr int kSocketTimeout = 60;  // seconds
 
 struct Job {
     DWORD id = 0;
@@ -44,7 +48,6 @@ struct Job {
 
 std::mutex g_jobLock;
 std::map<HANDLE, Job*> g_jobs;
-std::atomic<DWORD> g_nextJob{1};
 
 std::string UserName()
 {
@@ -58,8 +61,6 @@ std::string HostName()
     if (gethostname(host, sizeof(host) - 1) != 0 || !host[0]) return "localhost";
     return host;
 }
-
-bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 Job* Find(HANDLE h)
 {
@@ -99,10 +100,38 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// "socket://HOST[:PORT]" -> a connected TCP socket, or -1.
+// The seconds a socket printer may take to accept the connection or more data:
+// "socket://HOST:PORT?timeout=SECONDS", else kSocketTimeout.
+int SocketTimeout(const std::string& port)
+{
+    const size_t at = port.find("?timeout=");
+    if (at == std::string::npos) return kSocketTimeout;
+    const int seconds = std::atoi(port.c_str() + at + 9);
+    return seconds > 0 ? seconds : kSocketTimeout;
+}
+
+// connect() that gives up after the timeout; the socket then blocks at most that long a write.
+bool ConnectWithin(int fd, const sockaddr* address, socklen_t length, int seconds)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    bool connected = ::connect(fd, address, length) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        connected = ::poll(&p, 1, seconds * 1000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    const timeval limit{seconds, 0};
+    return connected && ::fcntl(fd, F_SETFL, flags) == 0 &&
+           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+}
+
+// "socket://HOST[:PORT][?timeout=SECONDS]" -> a connected TCP socket, or -1.
 int ConnectSocketPort(const std::string& port)
 {
     std::string rest = port.substr(std::strlen("socket://"));
+    rest = rest.substr(0, rest.find('?'));
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
     std::string host = rest, service = "9100";
     if (!rest.empty() && rest.front() == '[') {
@@ -120,11 +149,12 @@ int ConnectSocketPort(const std::string& port)
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     if (getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0) return -1;
+    const int timeout = SocketTimeout(port);
     int fd = -1;
     for (addrinfo* ai = list; ai; ai = ai->ai_next) {
         fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) continue;
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) break;
+        if (ConnectWithin(fd, ai->ai_addr, ai->ai_addrlen, timeout)) break;
         ::close(fd);
         fd = -1;
     }
@@ -149,7 +179,7 @@ bool SendSpoolFile(Job* job)
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
-            job->error = ERROR_NOT_CONNECTED;
+            job->error = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? ERROR_TIMEOUT : ERROR_NOT_CONNECTED;
             break;
         }
     }
@@ -164,8 +194,75 @@ bool SendSpoolFile(Job* job)
 void Destroy(Job* job)
 {
     if (job->fd >= 0) ::close(job->fd);
-    platform::RemoveSpoolFile(job->spoolPath);
+    if (!job->spoolPath.empty()) platform::RemoveSpoolFile(job->spoolPath);
     delete job;
+}
+
+DWORD OpenError(int error)
+{
+    return error == ENOENT ? ERROR_PATH_NOT_FOUND : error == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTOPEN;
+}
+
+// Where the job's bytes go while it is written: a spool file (sockets, and files, which are
+// renamed over their target at the end), or the device itself.
+// Files of jobs killed before they ended go first; this job's file is listed before it exists,
+// so that it is found again whenever this process dies. Jobs may carry PINs and passwords: the
+// spool file, and the output it becomes, are the owner's alone.
+bool OpenSpoolFile(Job* job)
+{
+    platform::RemoveLeftoverSpoolFiles();
+    if (!platform::RegisterSpoolFile(job->spoolPath)) {
+        job->error = ERROR_CANTWRITE;
+        job->spoolPath.clear();
+        return false;
+    }
+    job->fd = ::open(job->spoolPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    return true;
+}
+
+bool OpenTarget(Job* job)
+{
+    platform::PortTarget target;
+    if (!platform::ResolvePort(job->port, &target)) {
+        job->error = ERROR_INVALID_NAME;
+        return false;
+    }
+    switch (target.kind) {
+    case platform::PortTarget::StandardOutput:
+        job->port = "standard output";
+        job->fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        break;
+    case platform::PortTarget::Device:
+        job->port = target.address;
+        job->fd = ::open(target.address.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        break;
+    case platform::PortTarget::Socket: {
+        job->socketPort = true;
+        job->port = target.address;
+        const std::string dir = platform::StoreRoot() + "/spool";
+        ::mkdir(platform::StoreRoot().c_str(), 0700);
+        ::mkdir(dir.c_str(), 0700);
+        job->spoolPath = dir + "/job-" + std::to_string(job->id) + ".spl";
+        break;
+    }
+    case platform::PortTarget::JobsFolder: {
+        const std::string dir = platform::StoreRoot() + "/jobs";
+        ::mkdir(platform::StoreRoot().c_str(), 0700);
+        ::mkdir(dir.c_str(), 0700);
+        std::string leaf = job->printer;
+        for (char& c : leaf)
+            if (c == '/' || c == ' ' || c == '\\') c = '_';
+        target.address = dir + "/" + leaf + "-" + std::to_string(job->id) + ".prn";
+        [[fallthrough]];
+    }
+    case platform::PortTarget::File:
+        job->port = job->target = target.address;
+        job->spoolPath = target.address + ".lumeno-spool-" + std::to_string(getpid()) + "-" + std::to_string(job->id);
+        break;
+    }
+    if (!job->spoolPath.empty() && !OpenSpoolFile(job)) return false;
+    if (job->fd < 0) job->error = OpenError(errno);
+    return job->fd >= 0;
 }
 
 }  // namespace
@@ -197,45 +294,15 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pDocInfo)
     job->user = platform::Widen(UserName());
     job->machine = platform::Widen("\\\\" + HostName());
     job->status = u"";
-    job->id = g_nextJob++;
-
-    if (StartsWith(job->port, "socket://")) {
-        job->socketPort = true;
-        const std::string dir = platform::StoreRoot() + "/spool";
-        ::mkdir(platform::StoreRoot().c_str(), 0700);
-        ::mkdir(dir.c_str(), 0700);
-        job->spoolPath = dir + "/job-" + std::to_string(getpid()) + "-" + std::to_string(job->id) + ".spl";
-    } else {
-        std::string path = job->port;
-        if (StartsWith(path, "file://")) path = path.substr(7);
-        else if (StartsWith(path, "FILE:")) path = path.substr(5);
-        if (path.empty()) {
-            // The bare "FILE:" port: the job lands in the store's jobs folder.
-            const std::string dir = platform::StoreRoot() + "/jobs";
-            ::mkdir(platform::StoreRoot().c_str(), 0700);
-            ::mkdir(dir.c_str(), 0700);
-            std::string leaf = job->printer;
-            for (char& c : leaf)
-                if (c == '/' || c == ' ' || c == '\\') c = '_';
-            path = dir + "/" + leaf + "-" + std::to_string(job->id) + ".prn";
-            job->port = path;
-        }
-        job->target = path;
-        job->spoolPath = path + ".lumeno-spool-" + std::to_string(getpid()) + "-" + std::to_string(job->id);
-    }
-    // Files of jobs killed before they ended go first; this job's file is listed before it
-    // exists, so that it is found again whenever this process dies.
-    platform::RemoveLeftoverSpoolFiles();
-    if (!platform::RegisterSpoolFile(job->spoolPath)) {
+    job->id = platform::AddJobRecord(job->printer, platform::Narrow(job->docName), UserName());
+    if (!job->id) {
         delete job;
         SetLastError(ERROR_CANTWRITE);
         return 0;
     }
-    // Jobs may carry PINs and passwords: the spool file, and the output it becomes, are the
-    // owner's alone.
-    job->fd = ::open(job->spoolPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (job->fd < 0) {
-        const DWORD error = errno == ENOENT ? ERROR_PATH_NOT_FOUND : errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTOPEN;
+    if (!OpenTarget(job)) {
+        const DWORD error = job->error;
+        platform::FinishJobRecord(job->id, "failed", job->port, 0);
         Destroy(job);
         SetLastError(error);
         return 0;
@@ -323,12 +390,15 @@ BOOL EndDocPrinter(HANDLE hPrinter)
     if (ok) {
         if (job->socketPort) {
             ok = SendSpoolFile(job);
+        } else if (job->target.empty()) {
+            // A device was written in place.
         } else if (::rename(job->spoolPath.c_str(), job->target.c_str()) != 0) {
             ok = false;
             job->error = ERROR_CANTWRITE;
         }
     }
     const DWORD error = job->error ? job->error : ERROR_CANTWRITE;
+    platform::FinishJobRecord(job->id, ok ? "printed" : "failed", job->port, job->bytes);
     Destroy(job);
     if (!ok) SetLastError(error);
     return ok ? TRUE : FALSE;
@@ -338,6 +408,7 @@ BOOL AbortPrinter(HANDLE hPrinter)
 {
     Job* job = TakeJob(hPrinter);
     if (!job) return FALSE;
+    platform::FinishJobRecord(job->id, "cancelled", job->port, job->bytes);
     Destroy(job);
     return TRUE;
 }
@@ -382,4 +453,11 @@ ULONGLONG platform::SpooledJobBytes(HANDLE hPrinter)
     std::lock_guard guard(g_jobLock);
     auto it = g_jobs.find(hPrinter);
     return it == g_jobs.end() ? 0 : it->second->bytes;
+}
+
+std::string platform::SpooledJobTarget(HANDLE hPrinter)
+{
+    std::lock_guard guard(g_jobLock);
+    auto it = g_jobs.find(hPrinter);
+    return it == g_jobs.end() ? std::string() : it->second->port;
 }

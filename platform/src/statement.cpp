@@ -1,15 +1,60 @@
 #include <sqlite3.h>
 
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "platform/store.h"
 
 namespace platform {
 
-Statement::Statement(sqlite3* db, const char* sql)
+namespace {
+
+// Prepared statements kept for their next use: a print job asks the same few questions of
+// the store at every page, and parsing them each time cost more than the answers.
+std::mutex g_cacheLock;
+std::map<std::pair<sqlite3*, std::string>, std::vector<sqlite3_stmt*>> g_cache;
+
+sqlite3_stmt* TakeCached(sqlite3* db, const char* sql)
 {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+    std::lock_guard guard(g_cacheLock);
+    auto it = g_cache.find({db, sql});
+    if (it == g_cache.end() || it->second.empty()) return nullptr;
+    sqlite3_stmt* stmt = it->second.back();
+    it->second.pop_back();
+    return stmt;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+}  // namespace
+
+void FinalizeCachedStatements(sqlite3* db)
+{
+    std::lock_guard guard(g_cacheLock);
+    for (auto it = g_cache.begin(); it != g_cache.end();) {
+        if (it->first.first != db) {
+            ++it;
+            continue;
+        }
+        for (sqlite3_stmt* stmt : it->second) sqlite3_finalize(stmt);
+        it = g_cache.erase(it);
+    }
+}
+
+Statement::Statement(sqlite3* db, const char* sql)
+{
+    stmt_ = TakeCached(db, sql);
+    if (!stmt_ && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+}
+
+Statement::~Statement()
+{
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    std::lock_guard guard(g_cacheLock);
+    g_cache[{sqlite3_db_handle(stmt_), sqlite3_sql(stmt_)}].push_back(stmt_);
+}
 
 Statement& Statement::Bind(int index, long long value)
 {

@@ -47,6 +47,10 @@ CREATE TABLE IF NOT EXISTS forms (
   right_edge INTEGER NOT NULL, bottom_edge INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS spool_files (
   path TEXT NOT NULL PRIMARY KEY, pid INTEGER NOT NULL, started INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS jobs (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, printer TEXT NOT NULL COLLATE NOCASE, document TEXT NOT NULL,
+  user TEXT NOT NULL, submitted INTEGER NOT NULL, status TEXT NOT NULL, destination TEXT NOT NULL,
+  bytes INTEGER NOT NULL);
 )sql";
 
 bool MakeDirectories(const std::string& path)
@@ -177,8 +181,12 @@ void Store::Reset()
     g_store.reset();
 }
 
-// A statement still open elsewhere keeps the connection until it is finalized, instead of
-// leaking it.
-Store::~Store() { sqlite3_close_v2(db_); }
+// Cached statements are finalized first; one still open elsewhere keeps the connection until
+// it is finalized, instead of leaking it.
+Store::~Store()
+{
+    FinalizeCachedStatements(db_);
+    sqlite3_close_v2(db_);
+}
 
 }  // namespace platform

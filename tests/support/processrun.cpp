@@ -19,7 +19,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        dup2(in[0], 0);
+        // No input: standard input is /dev/null, as for a command run from a script.
+        const int devnull = input.empty() ? open("/dev/null", O_RDONLY) : -1;
+        dup2(devnull >= 0 ? devnull : in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
         std::vector<char*> args;

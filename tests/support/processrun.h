@@ -12,6 +12,7 @@ struct ProcessResult {
     std::string err;
 };
 
+// input goes to its standard input; without input, standard input is /dev/null.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input = "");
 
 // Runs build/bin/lumeno with the arguments.

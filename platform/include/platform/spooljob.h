@@ -1,13 +1,14 @@
 // Print jobs of the spooler: StartDocPrinter / WritePrinter / EndDocPrinter on an open printer
-// handle. A job's bytes are spooled to a file and, when the document ends, delivered to the
-// printer's port (PRINTER_INFO_2 pPortName), or to the document's pOutputFile when it names
-// one:
-//   - "socket://HOST:PORT" (or "socket://HOST", port 9100): raw TCP, as printers accept;
-//   - "file://PATH", "FILE:PATH" or a plain path: that file; the bare "FILE:" port writes
-//     $LUMENO_ROOT/jobs/PRINTER-JOBID.prn (blanks and slashes of the name made "_"). The spool file is written beside
-//     it and renamed over it at the end, so a failed or aborted job leaves no partial output.
+// handle. A job goes to the document's pOutputFile when it names one, else to the printer's
+// port (PRINTER_INFO_2 pPortName); platform/portmap.h tells where each port name leads. Jobs
+// for a socket are spooled to a file and sent when the document ends; jobs for a file are
+// written beside it and renamed over it at the end, so a failed or aborted job leaves no
+// partial output; a device, a FIFO or standard output is written as the job goes. Each job
+// has its record, and its id, in the store (platform/jobrecords.h).
 // One job at a time per printer handle.
 #pragma once
+
+#include <string>
 
 #include "platform/types.h"
 
@@ -37,6 +38,7 @@ constexpr DWORD ERROR_PRINT_CANCELLED = 63;
 constexpr DWORD ERROR_INVALID_PRINTER_STATE = 1906;
 constexpr DWORD ERROR_BAD_NET_NAME = 67;
 constexpr DWORD ERROR_NOT_CONNECTED = 2250;
+constexpr DWORD ERROR_TIMEOUT = 1460;
 
 // Level 1 only. The job id (non-zero) or 0 with the last error.
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, BYTE* pDocInfo);
@@ -54,4 +56,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, BYTE* pJob, DWORD cbBuf,
 namespace platform {
 // Bytes spooled so far in the handle's job (0 without one).
 ULONGLONG SpooledJobBytes(HANDLE hPrinter);
+// Where the handle's job goes: the full name of its file or device, the socket's address, or
+// "standard output" (empty without a job).
+std::string SpooledJobTarget(HANDLE hPrinter);
 }  // namespace platform

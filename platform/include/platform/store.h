@@ -55,7 +55,11 @@ struct sqlite3_stmt;
 
 namespace platform {
 
-// One prepared statement; binds are 1-based as in SQLite.
+// Finalizes the statements kept for reuse on a connection, before it closes.
+void FinalizeCachedStatements(sqlite3* db);
+
+// One prepared statement, kept for the next of the same text when done; binds are 1-based
+// as in SQLite.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql);

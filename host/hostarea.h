@@ -1,0 +1,18 @@
+// The host's area of a DEVMODE's driver data, in front of the plug-in's private record: the
+// tag "HOPT", then the host options and PPD choices a user saved, as keyword/option records
+// in the FeatureKeyword form. The settings command writes it; every job reads it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/devmode.h"
+
+using HostAreaRecords = std::vector<std::pair<std::string, std::string>>;
+
+// The area begins with these four bytes; its records follow.
+extern const char kHostAreaTag[4];
+
+// The records of a whole DEVMODE of cbDevmode bytes; empty when it has no host area.
+HostAreaRecords ReadHostArea(const DEVMODEW* pDevmode, size_t cbDevmode);
