@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../hostcore.h"
+#include "../ppdlimit.h"
 #include "common/devmode.h"
 #include "platform/spooljob.h"
 #include "platform/spooler.h"
@@ -737,6 +738,8 @@ bool Print(const PrintRequest& req, PrintResult* result)
     if (!cb || !GetPrinterDriverW(h->hPrinter, nullptr, 2, di.data(), cb, &cb))
         return Fail(result, "the printer has no driver record");
     const std::string ppdPath = platform::Narrow(reinterpret_cast<DRIVER_INFO_2W*>(di.data())->pDataFile);
+    const std::string refusal = PpdSizeRefusal(ppdPath);
+    if (!refusal.empty()) return Fail(result, refusal);
     h->ppd = ppdOpenFile(ppdPath.c_str());
     if (!h->ppd) return Fail(result, "cannot read the printer's PPD " + ppdPath);
     ppdMarkDefaults(h->ppd);
