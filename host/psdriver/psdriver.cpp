@@ -181,8 +181,17 @@ bool SetPrivateKeyword(OEMPrivateDevmode* pdm, const std::string& key, const std
         return false;
     }
     BOOL ok = FALSE;
-    if (e->dwType == DMT_STRING || e->pfnWriter) {
+    if (e->pszOptions || e->pfnWriter) {
         ok = SetDmKeyword(pdm, key.c_str(), value.c_str());
+    } else if (e->dwType == DMT_STRING) {
+        // The field is copied whole: the value is padded to its size, and one too long refused.
+        std::string field = value;
+        if (field.size() + 1 > DmKeywordSize(e)) {
+            *error = key + " takes at most " + std::to_string(DmKeywordSize(e) - 1) + " characters";
+            return false;
+        }
+        field.resize(DmKeywordSize(e), '\0');
+        ok = SetDmKeyword(pdm, key.c_str(), field.data());
     } else if (e->dwType == DMT_BOOL) {
         const DWORD v = (value == "True" || value == "true" || value == "on" || value == "1") ? 0xFFFFFFFF : 0;
         ok = SetDmKeyword(pdm, key.c_str(), &v);
