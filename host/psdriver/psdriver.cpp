@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "../hostcore.h"
 #include "../ppdlimit.h"
 #include "common/devmode.h"
+#include "dscreader.h"
 #include "platform/spooljob.h"
 #include "platform/spooler.h"
 #include "platform/store.h"
@@ -56,42 +56,11 @@ const char kProlog[] =
 
 std::u16string W(const std::string& s) { return platform::Widen(s); }
 
-bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
-
 std::string FileName(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// A buffered reader of lines (a line keeps its end), in constant memory.
-class LineReader {
-public:
-    explicit LineReader(FILE* f) : m_f(f), m_buf(1 << 20) {}
-    bool Next(std::string* line)
-    {
-        line->clear();
-        for (;;) {
-            if (m_pos == m_len) {
-                m_len = std::fread(m_buf.data(), 1, m_buf.size(), m_f);
-                m_pos = 0;
-                if (m_len == 0) return !line->empty();
-            }
-            const char* start = m_buf.data() + m_pos;
-            const void* nl = std::memchr(start, '\n', m_len - m_pos);
-            const size_t n = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : m_len - m_pos;
-            line->append(start, n);
-            m_pos += n;
-            if (nl) return true;
-            if (line->size() > (64u << 20)) return true;  // a line without end: pass it on in pieces
-        }
-    }
-
-private:
-    FILE* m_f;
-    std::vector<char> m_buf;
-    size_t m_pos = 0, m_len = 0;
-};
 
 struct Host;
 Host* g_host = nullptr;  // the device's host, reached from its own DDI entries
@@ -407,64 +376,6 @@ void WriteFeatures(Host& h)
     for (const auto& [opt, c] : chosen) h.Put(FeatureInvocation(opt, c));
 }
 
-// Paper a page asks for in its own page setup: "%%BeginFeature: *PageSize A5" (or PageRegion,
-// or IncludeFeature), "*InputSlot Tray2", or "%%PageMedia: NAME" with NAME a PageSize option
-// or a medium of the document's "%%DocumentMedia" whose dimensions match one.
-struct PageMedia {
-    std::string pageSize, inputSlot;
-    bool Empty() const { return pageSize.empty() && inputSlot.empty(); }
-};
-
-struct DocumentMedium {
-    std::string name;
-    float width = 0, length = 0;
-};
-
-std::string TrimLineEnd(std::string s)
-{
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s;
-}
-
-// "%%DocumentMedia: name width height weight colour type" (or a "%%+" line of it).
-bool ParseDocumentMedium(const std::string& line, DocumentMedium* m)
-{
-    const size_t colon = line.find(':');
-    const std::string rest = StartsWith(line, "%%+") ? line.substr(3) : colon == std::string::npos ? "" : line.substr(colon + 1);
-    char name[128] = {};
-    if (std::sscanf(rest.c_str(), " %127s %f %f", name, &m->width, &m->length) != 3) return false;
-    m->name = name;
-    return true;
-}
-
-std::string PpdSizeOfMedium(ppd_file_t* ppd, const std::string& medium, const std::vector<DocumentMedium>& media)
-{
-    if (ppdPageSize(ppd, medium.c_str())) return medium;
-    for (const DocumentMedium& m : media) {
-        if (m.name != medium) continue;
-        for (int i = 0; i < ppd->num_sizes; ++i) {
-            const ppd_size_t& s = ppd->sizes[i];
-            if (std::fabs(s.width - m.width) <= 1.0f && std::fabs(s.length - m.length) <= 1.0f) return s.name;
-        }
-    }
-    return {};
-}
-
-// The feature a page-setup comment asks for ("PageSize"/"InputSlot"), with its option.
-bool PageFeatureOf(const std::string& line, std::string* feature, std::string* option)
-{
-    const char* const kPrefixes[] = {"%%BeginFeature: *", "%%IncludeFeature: *"};
-    for (const char* prefix : kPrefixes) {
-        if (!StartsWith(line, prefix)) continue;
-        char key[64] = {}, value[128] = {};
-        if (std::sscanf(line.c_str() + std::strlen(prefix), "%63s %127s", key, value) != 2) return false;
-        *feature = std::strcmp(key, "PageRegion") == 0 ? "PageSize" : key;
-        *option = value;
-        return *feature == "PageSize" || *feature == "InputSlot";
-    }
-    return false;
-}
-
 // The setup's paper choices, restored before each page applies its own.
 struct PaperChoices {
     std::string pageSize, inputSlot;
@@ -525,76 +436,6 @@ bool ConvertPdf(const std::string& pdf, std::string* ps, std::string* error)
         return false;
     }
     return true;
-}
-
-// The lines between a document's "%%Page:" and its first drawing line (its page comments and
-// page setup), held back so that the paper the page asks for is known before its page setup.
-class PageLookahead {
-public:
-    static constexpr size_t kMaxHeld = 1 << 20;  // a page setup past this is passed on as it is
-
-    bool Active() const { return m_active; }
-    void Start(std::string label)
-    {
-        m_active = true;
-        m_inSetup = false;
-        m_label = std::move(label);
-        m_lines.clear();
-        m_bytes = 0;
-    }
-    // True when the line belongs to the held part.
-    bool Take(const std::string& line)
-    {
-        const bool comment = StartsWith(line, "%%") && !StartsWith(line, "%%Page:") && !StartsWith(line, "%%Trailer");
-        if (!(m_inSetup || comment) || m_bytes + line.size() > kMaxHeld) return false;
-        if (StartsWith(line, "%%BeginPageSetup")) m_inSetup = true;
-        if (StartsWith(line, "%%EndPageSetup")) m_inSetup = false;
-        m_lines.push_back(line);
-        m_bytes += line.size();
-        return true;
-    }
-    // The paper asked for; the held lines without the feature blocks the host takes over.
-    PageMedia Media(ppd_file_t* ppd, const std::vector<DocumentMedium>& media, std::vector<std::string>* rest)
-    {
-        PageMedia page;
-        bool skipping = false;
-        for (const std::string& line : m_lines) {
-            std::string feature, option;
-            if (skipping) {
-                skipping = !StartsWith(line, "%%EndFeature");
-                continue;
-            }
-            if (PageFeatureOf(line, &feature, &option)) {
-                (feature == "PageSize" ? page.pageSize : page.inputSlot) = option;
-                skipping = StartsWith(line, "%%BeginFeature");
-                continue;
-            }
-            if (StartsWith(line, "%%PageMedia:")) {
-                char name[128] = {};
-                if (std::sscanf(line.c_str() + 12, " %127s", name) == 1) page.pageSize = PpdSizeOfMedium(ppd, name, media);
-            }
-            rest->push_back(line);
-        }
-        m_active = false;
-        return page;
-    }
-    const std::string& Label() const { return m_label; }
-
-private:
-    bool m_active = false, m_inSetup = false;
-    std::string m_label;
-    std::vector<std::string> m_lines;
-    size_t m_bytes = 0;
-};
-
-std::string PageLabel(const std::string& line, int pages)
-{
-    std::string label = TrimLineEnd(line.substr(7));
-    const size_t sp = label.find_first_not_of(' ');
-    label = sp == std::string::npos ? std::to_string(pages + 1) : label.substr(sp);
-    const size_t blank = label.find(' ');
-    if (blank != std::string::npos) label.resize(blank);
-    return label;
 }
 
 // The document as the driver's stream, with the injection points; DrvSendPage after each page.
