@@ -33,6 +33,13 @@ void SetSecurity(netsnmp_pdu* answer, FuzzedDataProvider& in, std::string* user,
 
 }  // namespace
 
+// Net-SNMP's parser reports every malformed PDU on its log; the fuzzer needs no such lines.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    snmp_disable_log();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static IPmsPdu* reused_pdu = pms_create_pdu(nullptr);
