@@ -102,6 +102,7 @@ void Save(const Printer& p, const UserSettings& s)
         host.assign(kHostAreaTag, kHostAreaTag + 4);
         const std::vector<BYTE> records = EncodeFeatureKeywords(s.hostOptions);
         host.insert(host.end(), records.begin(), records.end());
+        host.resize((host.size() + 3) / 4 * 4, 0);  // the private record after it stays aligned
     }
     std::vector<BYTE> dm = s.pub;
     auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
