@@ -26,13 +26,28 @@ inline constexpr long PMC_E_TOOBIG = -210;
 inline constexpr long PMC_E_ENCODE_TOOBIG = -211;
 inline constexpr long PMC_E_NOSPLIT = -212;
 inline constexpr long PMC_E_SECURITY = -214;
+inline constexpr long PMC_E_NOT_INCREASING = -216;  // a walk's answer does not follow the name asked
+inline constexpr long PMC_E_WALK_LIMIT = -217;      // a walk passed its bound of answers
 inline constexpr long PMC_E_DECODE = -250;
 inline constexpr long PMC_E_REQID = -251;
 inline constexpr long PMC_E_INDEX = -401;
+// The agent answered with error-status s: -300 - s for the statuses 1..18, -319 for any other.
+inline constexpr long PMC_E_AGENT_STATUS = -300;
+inline constexpr long PMC_E_AGENT_STATUS_OTHER = -319;
 
 // Writes a result code through an optional out-parameter.
 inline void set_result(long* out, long code) {
     if (out) *out = code;
+}
+
+// The result for an agent's non-zero error-status.
+inline long pmc_agent_status_result(long status) {
+    return status >= 1 && status <= 18 ? PMC_E_AGENT_STATUS - status : PMC_E_AGENT_STATUS_OTHER;
+}
+
+// The error-status a result stands for (19 for another status); 0 when it is no agent status.
+inline long pmc_agent_status_of(long result) {
+    return result <= PMC_E_AGENT_STATUS - 1 && result >= PMC_E_AGENT_STATUS_OTHER ? PMC_E_AGENT_STATUS - result : 0;
 }
 
 }  // namespace devlink

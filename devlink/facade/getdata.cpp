@@ -12,6 +12,19 @@ namespace devlink {
 namespace {
 
 constexpr long kVersionV3 = 2;
+constexpr long kNoSuchName = 2;
+constexpr long kNoAccess = 6;
+
+// True when the answer's name sorts after the name asked, sub-identifier by sub-identifier.
+bool follows(const IPmsOid* asked, const IPmsOid* answer) {
+    long asked_count = 0, answer_count = 0;
+    bool exact = false;
+    const uint32_t* a = asked->get_subids(&asked_count, &exact);
+    const uint32_t* b = answer->get_subids(&answer_count, &exact);
+    for (long i = 0; i < asked_count && i < answer_count; ++i)
+        if (a[i] != b[i]) return b[i] > a[i];
+    return answer_count > asked_count;
+}
 
 // The largest message for the address kind: what one IPv4/IPv6 datagram carries safely
 // on Ethernet, and the IPX datagram limit.
@@ -71,7 +84,8 @@ public:
         long r = send(PMS_PDU_SET);
         if (r) return r;
         const long status = pdu_->get_error_status();
-        return status == 2 || status == 6 ? PMC_E_NOELEMENT : 0;  // noSuchName, noAccess
+        if (status == kNoSuchName || status == kNoAccess) return PMC_E_NOELEMENT;
+        return status ? pmc_agent_status_result(status) : 0;
     }
 
     long walk(IPmcPtrList<IPmsPdu>* list, const char* base) override;
@@ -231,10 +245,19 @@ long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
     long r = 0;
     IPmsOid* base = pms_create_oid(base_text, &r);
     if (!base) return r;
-    IPmsOid* asked = nullptr;  // the name the last GetNext started from
-    for (;;) {
+    IPmsOid* asked = base->clone(&r);  // the name the last GetNext started from
+    for (long answers = 0; asked; ++answers) {
+        if (answers == PMC_WALK_MAX_ANSWERS) {
+            r = PMC_E_WALK_LIMIT;
+            break;
+        }
         r = send(PMS_PDU_GETNEXT);
         if (r) break;
+        const long status = pdu_->get_error_status();
+        if (status) {  // SNMPv1 ends the MIB with noSuchName; every other status is a failure
+            r = status == kNoSuchName ? 0 : pmc_agent_status_result(status);
+            break;
+        }
         IPmsPdu* answer = pdu_->clone(&r);
         if (!answer) break;
         const IPmsVarBind* first = answer->get_varbinds() ? answer->get_varbinds()->get(0) : nullptr;
@@ -244,19 +267,20 @@ long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
             break;
         }
         const long relation = base->compare(first->get_oid(), nullptr);
-        const long repeat = asked ? asked->compare(first->get_oid(), nullptr) : -1;
-        // Stay while the answer lies below the base. An error answer (the end of the MIB under
-        // SNMPv1 carries the asked names back) and an agent that answers the asked name again
-        // end the walk instead of asking the same forever.
-        if ((relation != PMS_OID_GIVEN_BELOW && relation != PMS_OID_THIS_BELOW) || answer->get_error_status() != 0 ||
-            repeat == PMS_OID_EQUAL) {
+        if (relation != PMS_OID_GIVEN_BELOW && relation != PMS_OID_THIS_BELOW) {
             answer->release();
             r = 0;
             break;
         }
-        if (asked) asked->release();
+        // An agent that answers a name again, or an earlier one, would keep the walk going round.
+        if (!follows(asked, first->get_oid())) {
+            answer->release();
+            r = PMC_E_NOT_INCREASING;
+            break;
+        }
+        asked->release();
         asked = first->get_oid()->clone(&r);
-        r = asked ? list->push_back(answer) : r;
+        if (asked) r = list->push_back(answer);
         if (r) {
             answer->release();
             break;

@@ -10,6 +10,9 @@
 namespace devlink {
 
 inline constexpr long PMC_COMMUNITY_MAX = 255;  // characters, without the terminating zero
+// The most answers one walk takes: an agent that never leaves the subtree cannot hold the
+// caller (and its memory) for ever.
+inline constexpr long PMC_WALK_MAX_ANSWERS = 50000;
 
 class IPmcGetData {
 public:
@@ -24,8 +27,13 @@ public:
                       unsigned long max_size) = 0;
     virtual long add_get_oid(const char* oid, bool append_zero) = 0;
     virtual long add_set_integer(const char* oid, const char* instance, long value) = 0;
+    // SetRequest: -7 when refused with noSuchName or noAccess, pmc_agent_status_result for any
+    // other error-status.
     virtual long set() = 0;
-    // GetNext walk below base: one PDU per answer goes to the caller's list.
+    // GetNext walk below base: one PDU per answer goes to the caller's list. It ends with 0 when
+    // an answer leaves the subtree or is noSuchName (SNMPv1's end of the MIB); with the agent's
+    // status for any other error-status, PMC_E_NOT_INCREASING when an answer's name does not
+    // sort after the name asked, PMC_E_WALK_LIMIT past PMC_WALK_MAX_ANSWERS answers.
     virtual long walk(IPmcPtrList<IPmsPdu>* list, const char* base) = 0;
     // The text form of the first answer value into a caller's buffer of size bytes (with the
     // terminating zero); -2 when it does not fit (the buffer then holds the empty text).

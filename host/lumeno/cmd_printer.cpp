@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../hostcore.h"
+#include "../ppdlimit.h"
 #include "cli.h"
 #include "common/coremain.h"
 #include "common/devmode.h"
@@ -467,6 +468,8 @@ void WriteFeatureKeywords(HANDLE h, const std::vector<std::pair<std::string, std
 
 std::vector<PpdOption> ReadPpdOptions(const std::string& path)
 {
+    const std::string refusal = PpdSizeRefusal(path);
+    if (!refusal.empty()) throw Failure(refusal);
     ppd_file_t* ppd = ppdOpenFile(path.c_str());
     if (!ppd) throw Failure("cannot read the PPD " + path);
     std::vector<PpdOption> out;

@@ -128,13 +128,30 @@ void Dump(bool sent, const unsigned char* data, size_t length, const char* peer)
 
 std::string Where(const Options& o) { return o.host + ":" + std::to_string(o.port); }
 
+const char* ErrorName(long status)
+{
+    static const char* const names[] = {"noError", "tooBig", "noSuchName", "badValue", "readOnly", "genErr",
+                                        "noAccess", "wrongType", "wrongLength", "wrongEncoding", "wrongValue",
+                                        "noCreation", "inconsistentValue", "resourceUnavailable", "commitFailed",
+                                        "undoFailed", "authorizationError", "notWritable", "inconsistentName"};
+    return status >= 0 && status <= 18 ? names[status] : "unknown error";
+}
+
 [[noreturn]] void Fail(const Options& o, long code)
 {
+    if (const long status = pmc_agent_status_of(code))
+        throw Failure(std::string("Error in packet. Reason: ") + ErrorName(status));
     switch (code) {
     case PMC_E_TIMEOUT: throw Failure("Timeout: no answer from " + Where(o));
     case PMC_E_SECURITY: throw Failure("Authentication failure (user " + o.user + ")");
     case PMC_E_NOSPLIT: throw Failure("A value from " + Where(o) + " does not fit in one message");
     case PMC_E_INVALID: throw Failure("Request refused before sending (invalid agent, OID or security settings)");
+    case PMC_E_NOT_INCREASING:
+        throw Failure("Error: OID not increasing (the agent at " + Where(o) +
+                      " answered a name that does not follow the one asked)");
+    case PMC_E_WALK_LIMIT:
+        throw Failure("Walk ended after " + std::to_string(PMC_WALK_MAX_ANSWERS) + " answers: the agent at " + Where(o) +
+                      " never left the subtree");
     default: throw Failure("SNMP request to " + Where(o) + " failed (code " + std::to_string(code) + ")");
     }
 }
@@ -224,15 +241,6 @@ void PrintBindings(const IPmsPdu* pdu)
         std::printf("%s = %s%s%s\n", b->get_oid() ? b->get_oid()->get_text() : "", type, *type ? ": " : "",
                     v ? ValueText(v).c_str() : "");
     }
-}
-
-const char* ErrorName(long status)
-{
-    static const char* const names[] = {"noError", "tooBig", "noSuchName", "badValue", "readOnly", "genErr",
-                                        "noAccess", "wrongType", "wrongLength", "wrongEncoding", "wrongValue",
-                                        "noCreation", "inconsistentValue", "resourceUnavailable", "commitFailed",
-                                        "undoFailed", "authorizationError", "notWritable", "inconsistentName"};
-    return status >= 0 && status <= 18 ? names[status] : "unknown error";
 }
 
 // A request PDU with NULL bindings for the OIDs.

@@ -15,6 +15,7 @@
 #include "../hostarea.h"
 #include "../hostcore.h"
 #include "../hostfeatures.h"
+#include "../ppdlimit.h"
 #include "../privatevalue.h"
 #include "common/devmode.h"
 #include "common/kwprefix.h"
@@ -27,6 +28,7 @@
 #include "platform/store.h"
 #include "platform/win32.h"
 #include "docreader.h"
+#include "dscreader.h"
 #include "installedoptions.h"
 #include "jobinput.h"
 #include "layout.h"
@@ -71,7 +73,6 @@ const char kProlog[] =
 
 std::u16string W(const std::string& s) { return platform::Widen(s); }
 
-bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 struct Host;
 Host* g_host = nullptr;  // the device's host, reached from its own DDI entries
@@ -407,64 +408,6 @@ void WriteFeatures(Host& h)
     for (const auto& [opt, c] : chosen) h.Put(FeatureInvocation(opt, c));
 }
 
-// Paper a page asks for in its own page setup: "%%BeginFeature: *PageSize A5" (or PageRegion,
-// or IncludeFeature), "*InputSlot Tray2", or "%%PageMedia: NAME" with NAME a PageSize option
-// or a medium of the document's "%%DocumentMedia" whose dimensions match one.
-struct PageMedia {
-    std::string pageSize, inputSlot;
-    bool Empty() const { return pageSize.empty() && inputSlot.empty(); }
-};
-
-struct DocumentMedium {
-    std::string name;
-    float width = 0, length = 0;
-};
-
-std::string TrimLineEnd(std::string s)
-{
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s;
-}
-
-// "%%DocumentMedia: name width height weight colour type" (or a "%%+" line of it).
-bool ParseDocumentMedium(const std::string& line, DocumentMedium* m)
-{
-    const size_t colon = line.find(':');
-    const std::string rest = StartsWith(line, "%%+") ? line.substr(3) : colon == std::string::npos ? "" : line.substr(colon + 1);
-    char name[128] = {};
-    if (std::sscanf(rest.c_str(), " %127s %f %f", name, &m->width, &m->length) != 3) return false;
-    m->name = name;
-    return true;
-}
-
-std::string PpdSizeOfMedium(ppd_file_t* ppd, const std::string& medium, const std::vector<DocumentMedium>& media)
-{
-    if (ppdPageSize(ppd, medium.c_str())) return medium;
-    for (const DocumentMedium& m : media) {
-        if (m.name != medium) continue;
-        for (int i = 0; i < ppd->num_sizes; ++i) {
-            const ppd_size_t& s = ppd->sizes[i];
-            if (std::fabs(s.width - m.width) <= 1.0f && std::fabs(s.length - m.length) <= 1.0f) return s.name;
-        }
-    }
-    return {};
-}
-
-// The feature a page-setup comment asks for ("PageSize"/"InputSlot"), with its option.
-bool PageFeatureOf(const std::string& line, std::string* feature, std::string* option)
-{
-    const char* const kPrefixes[] = {"%%BeginFeature: *", "%%IncludeFeature: *"};
-    for (const char* prefix : kPrefixes) {
-        if (!StartsWith(line, prefix)) continue;
-        char key[64] = {}, value[128] = {};
-        if (std::sscanf(line.c_str() + std::strlen(prefix), "%63s %127s", key, value) != 2) return false;
-        *feature = std::strcmp(key, "PageRegion") == 0 ? "PageSize" : key;
-        *option = value;
-        return *feature == "PageSize" || *feature == "InputSlot";
-    }
-    return false;
-}
-
 // The setup's paper choices, restored before each page applies its own.
 struct PaperChoices {
     std::string pageSize, inputSlot;
@@ -499,76 +442,6 @@ void ApplyPageMedia(Host& h, const PaperChoices& setup, const PageMedia& page)
         if (c->code && *c->code) h.Put(FeatureInvocation(opt, c));
     }
     UpdatePaper(h);
-}
-
-// The lines between a document's "%%Page:" and its first drawing line (its page comments and
-// page setup), held back so that the paper the page asks for is known before its page setup.
-class PageLookahead {
-public:
-    static constexpr size_t kMaxHeld = 1 << 20;  // a page setup past this is passed on as it is
-
-    bool Active() const { return m_active; }
-    void Start(std::string label)
-    {
-        m_active = true;
-        m_inSetup = false;
-        m_label = std::move(label);
-        m_lines.clear();
-        m_bytes = 0;
-    }
-    // True when the line belongs to the held part.
-    bool Take(const std::string& line)
-    {
-        const bool comment = StartsWith(line, "%%") && !StartsWith(line, "%%Page:") && !StartsWith(line, "%%Trailer");
-        if (!(m_inSetup || comment) || m_bytes + line.size() > kMaxHeld) return false;
-        if (StartsWith(line, "%%BeginPageSetup")) m_inSetup = true;
-        if (StartsWith(line, "%%EndPageSetup")) m_inSetup = false;
-        m_lines.push_back(line);
-        m_bytes += line.size();
-        return true;
-    }
-    // The paper asked for; the held lines without the feature blocks the host takes over.
-    PageMedia Media(ppd_file_t* ppd, const std::vector<DocumentMedium>& media, std::vector<std::string>* rest)
-    {
-        PageMedia page;
-        bool skipping = false;
-        for (const std::string& line : m_lines) {
-            std::string feature, option;
-            if (skipping) {
-                skipping = !StartsWith(line, "%%EndFeature");
-                continue;
-            }
-            if (PageFeatureOf(line, &feature, &option)) {
-                (feature == "PageSize" ? page.pageSize : page.inputSlot) = option;
-                skipping = StartsWith(line, "%%BeginFeature");
-                continue;
-            }
-            if (StartsWith(line, "%%PageMedia:")) {
-                char name[128] = {};
-                if (std::sscanf(line.c_str() + 12, " %127s", name) == 1) page.pageSize = PpdSizeOfMedium(ppd, name, media);
-            }
-            rest->push_back(line);
-        }
-        m_active = false;
-        return page;
-    }
-    const std::string& Label() const { return m_label; }
-
-private:
-    bool m_active = false, m_inSetup = false;
-    std::string m_label;
-    std::vector<std::string> m_lines;
-    size_t m_bytes = 0;
-};
-
-std::string PageLabel(const std::string& line, int pages)
-{
-    std::string label = TrimLineEnd(line.substr(7));
-    const size_t sp = label.find_first_not_of(' ');
-    label = sp == std::string::npos ? std::to_string(pages + 1) : label.substr(sp);
-    const size_t blank = label.find(' ');
-    if (blank != std::string::npos) label.resize(blank);
-    return label;
 }
 
 // The layout the job's options ask for. A booklet is printed on both sides, turned at the
@@ -821,6 +694,8 @@ bool Print(const PrintRequest& req, PrintResult* result)
     if (!cb || !GetPrinterDriverW(h->hPrinter, nullptr, 2, di.data(), cb, &cb))
         return Fail(result, "the printer has no driver record");
     const std::string ppdPath = platform::Narrow(reinterpret_cast<DRIVER_INFO_2W*>(di.data())->pDataFile);
+    const std::string refusal = PpdSizeRefusal(ppdPath);
+    if (!refusal.empty()) return Fail(result, refusal);
     h->ppd = ppdOpenFile(ppdPath.c_str());
     if (!h->ppd) return Fail(result, "cannot read the printer's PPD " + ppdPath);
     ppdMarkDefaults(h->ppd);

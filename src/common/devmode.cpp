@@ -1,5 +1,6 @@
 #include "devmode.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "debug.h"
@@ -337,8 +338,10 @@ const OEMPrivateDevmode* GetPrivateDevmode(const DEVMODEW* pPublic)
     if (!pPublic) return nullptr;
     const DWORD cbExtra = pPublic->dmDriverExtra;
     if (cbExtra < OEM_PRIVATE_DEVMODE_SIZE || cbExtra == 0xFFFF) return nullptr;
-    const auto* pdm = reinterpret_cast<const OEMPrivateDevmode*>(reinterpret_cast<const BYTE*>(pPublic) +
-                                                                 pPublic->dmSize + cbExtra - OEM_PRIVATE_DEVMODE_SIZE);
+    const BYTE* pRecord = reinterpret_cast<const BYTE*>(pPublic) + pPublic->dmSize + cbExtra - OEM_PRIVATE_DEVMODE_SIZE;
+    // A record its callers cannot read in place (its fields would be misaligned) is none.
+    if (reinterpret_cast<uintptr_t>(pRecord) % alignof(OEMPrivateDevmode) != 0) return nullptr;
+    const auto* pdm = reinterpret_cast<const OEMPrivateDevmode*>(pRecord);
     return IsValidPrivateDevmode(pdm) ? pdm : nullptr;
 }
 

@@ -23,6 +23,15 @@ struct LimitRow {
 
 enum LimitKey : DWORD { LK_HOST = 1, LK_OWNER = 2, LK_DOCNAME = 7, LK_JOBNAME = 8 };
 
+// Character classes of the values that have no row in the limit table, from the text-entry
+// rules of the fields they are typed in. Secrets may arrive in their encoded (base64) form,
+// so they are judged as printable ASCII.
+constexpr DWORD kClassesDigits = FR_CLASS_DIGIT;                                 // box number, plain PIN
+constexpr DWORD kClassesPrintable = FR_CLASS_DIGIT | FR_CLASS_ASCII;             // secrets, account id
+constexpr DWORD kClassesUserId = FR_CLASS_DIGIT | FR_CLASS_ASCII | FR_TABLE_10;  // secure-print user
+constexpr DWORD kClassesName = FR_CLASS_DIGIT | FR_CLASS_ASCII | FR_CLASS_KATAKANA | FR_CLASS_DOUBLEBYTE;
+constexpr DWORD kClassBits = 0x0000FFFF;  // the class part of a row's flags
+
 // 8-bit text of the system code page from wide text.
 std::string Ansi(LPCWSTR psz)
 {
@@ -59,36 +68,64 @@ std::u16string WideFromAnsi(LPCSTR psz)
     return w;
 }
 
+// True when the text holds only characters of the allowed classes (the string rule without
+// its length limits); every class excludes the control characters.
+bool HasOnly(const std::u16string& text, DWORD dwClasses)
+{
+    DWORD dwReason = 0;
+    return CheckStringRuleW(text.c_str(), dwClasses, 0, 0, &dwReason);
+}
+
+// Writes the header's lines. No value can end its line or its quoted text early: a value that
+// holds a control character, or (in the PJL dialects, where values stand between quotes) a
+// quote, is refused and its line left out.
 class Writer {
 public:
     Writer(WORD wDialect, std::string* pOut) : m_d(wDialect), m_out(*pOut) { m_out.reserve(0x8000); }
     void Raw(const std::string& s) { m_out.append(s); }
     void Setting(const char* k, const std::string& v)
     {
-        if (m_d >= 2) Line({"@PJL SET ", k, "=", v.c_str()});
+        if (m_d >= 2 && Accepts(k, v)) Line({"@PJL SET ", k, "=", v.c_str()});
     }
     void QSetting(const char* k, const std::string& v)
     {
-        if (m_d >= 2) Line({"@PJL SET ", k, "=\"", v.c_str(), "\""});
+        if (m_d >= 2 && Accepts(k, v)) Line({"@PJL SET ", k, "=\"", v.c_str(), "\""});
     }
     void Comment(const char* k, const std::string& v)
     {
-        if (m_d >= 2) Line({"@PJL COMMENT ", k, "=", v.c_str()});
+        if (m_d >= 2 && Accepts(k, v)) Line({"@PJL COMMENT ", k, "=", v.c_str()});
     }
     void RawAttr(const std::string& text)
     {
-        if (text.empty()) return;
+        if (text.empty() || !Accepts("raw attribute", text)) return;
         if (m_d == 1) Line({text.c_str()});
         else if (m_d == 3) Line({"@PJL SET JOBATTR=\"", text.c_str(), "\""});
     }
     void Attr(const char* k, const std::string& v)
     {
+        if (!Accepts(k, v)) return;
         if (m_d == 1) Line({"@", k, "=", v.c_str()});
         else if (m_d == 3) Line({"@PJL SET JOBATTR=\"@", k, "=", v.c_str(), "\""});
+    }
+    // True when the value can stand in a line of this dialect.
+    bool Fits(const std::string& v) const
+    {
+        for (const char c : v) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b == 0x7F || (c == '"' && m_d >= 2)) return false;
+        }
+        return true;
     }
     WORD dialect() const { return m_d; }
 
 private:
+    // The value's own text is never logged: it may be a secret.
+    bool Accepts(const char* pszKey, const std::string& v) const
+    {
+        if (Fits(v)) return true;
+        KTPS_LOG(DBG_WARN, "The value of %s holds a line break, control character or quote: line left out.\n", pszKey);
+        return false;
+    }
     // One line of pieces, ended by CR LF (the GCC 12 string-concatenation warnings stay away).
     void Line(std::initializer_list<const char*> parts)
     {
@@ -135,6 +172,14 @@ private:
         DWORD dwReason = 0;
         return CheckStringRuleW(psz ? psz : u"", row.dwFlags, row.wMin, row.wMax, &dwReason);
     }
+    bool ClassesOf(DWORD dwKey, const std::u16string& text) const { return HasOnly(text, Row(dwKey).dwFlags & kClassBits); }
+    // An attribute whose value must hold only the classes allowed; a value that does not is
+    // left out, as a value that cannot be read is.
+    void CheckedAttr(const char* pszKey, const std::u16string& value, DWORD dwClasses)
+    {
+        if (HasOnly(value, dwClasses)) m_w.Attr(pszKey, Ansi(value.c_str()));
+        else KTPS_LOG(DBG_WARN, "The value of %s holds characters its field does not allow: line left out.\n", pszKey);
+    }
     bool LengthWithin(DWORD dwKey, size_t cb) const
     {
         const LimitRow& row = Row(dwKey);
@@ -165,7 +210,9 @@ private:
     void HostAttr()
     {
         std::string utf8;
-        if (Utf8(m_info.GetTextW(DII_MACHINENAME), &utf8) && !utf8.empty() && LengthWithin(LK_HOST, utf8.size()))
+        LPCWSTR pszMachine = m_info.GetTextW(DII_MACHINENAME);
+        if (Utf8(pszMachine, &utf8) && !utf8.empty() && LengthWithin(LK_HOST, utf8.size()) &&
+            ClassesOf(LK_HOST, pszMachine) && m_w.Fits(utf8))
             m_w.Attr("CNAM", utf8);
         else
             m_w.Attr("CNAM", "UnknownHost");
@@ -241,20 +288,18 @@ void Composer::OwnerMode(DWORD dwMode, bool bPassword)
         value.assign("@").append(ItemText(DII_OWNERNAME));
     }
     if (value.size() > 32) value.resize(32);
-    m_w.Attr("JOAU", value);
-    const std::string password = ItemText(DII_OWNERPASSWORD);
-    if (bPassword && !password.empty()) {
-        if (m_d.TestCapability(PDCAP_ENCODED_SECRETS)) m_w.Attr("JOEP", password);
-        else m_w.Attr("JOAP", password);
-    }
+    CheckedAttr("JOAU", WideFromAnsi(value.c_str()), Row(LK_OWNER).dwFlags & kClassBits);
+    const std::u16string password = WideFromAnsi(ItemText(DII_OWNERPASSWORD).c_str());
+    if (bPassword && !password.empty())
+        CheckedAttr(m_d.TestCapability(PDCAP_ENCODED_SECRETS) ? "JOEP" : "JOAP", password, kClassesPrintable);
 }
 
 void Composer::ChargeAndDocName(const BYTE* pRecord, bool)
 {
     const AccountView v = ViewOf(pRecord);
     if (!v.chargeUser.empty()) {
-        m_w.Attr("ACID", Ansi(v.chargeUser.c_str()));
-        m_w.Attr("ACEP", Ansi(v.chargePassword.c_str()));
+        CheckedAttr("ACID", v.chargeUser, kClassesName);
+        CheckedAttr("ACEP", v.chargePassword, kClassesPrintable);
     }
     LPCWSTR pszDoc = m_info.GetTextW(DII_DOCNAME);
     char szCut[128] = {};
@@ -282,7 +327,7 @@ void Composer::AccountModeA()
     // The account's own user id is what the printer charges, whether or not it also became
     // the job's user name above (a prompted record keeps the logged-on name there).
     std::u16string userId = v.user.substr(0, 32);
-    if (!Passes(LK_OWNER, userId.c_str())) userId = u"UnknownUser";
+    if (!Passes(LK_OWNER, userId.c_str()) || !m_w.Fits(Ansi(userId.c_str()))) userId = u"UnknownUser";
     m_w.RawAttr(ItemText(DII_HOSTADDRESS));
     HostAttr();
     NupAttr();
@@ -295,8 +340,8 @@ void Composer::AccountModeA()
         account.clear();
     }
     m_w.Attr("JOAU", Ansi(userId.c_str()));
-    m_w.Attr("JOEP", Ansi(password.c_str()));
-    if (!m_d.TestCapability(PDCAP_NO_ACCOUNT_ID)) m_w.Attr("DAID", Ansi(account.c_str()));
+    CheckedAttr("JOEP", password, kClassesPrintable);
+    if (!m_d.TestCapability(PDCAP_NO_ACCOUNT_ID)) CheckedAttr("DAID", account, kClassesPrintable);
     if (!(v.dwFlags & 0x80000000u) && dwDefault != 0 && m_nJobType != 4 && !m_d.TestCapability(PDCAP_DOCNAME_COMMENT))
         ChargeAndDocName(pRecord, true);
 }
@@ -313,9 +358,12 @@ void Composer::AccountModeB()
                                                   : std::u16string(m_info.GetTextW(DII_USERNAME) ? m_info.GetTextW(DII_USERNAME) : u"");
         std::string utf8;
         const std::string ansi = Ansi(owner.c_str());
-        if (!owner.empty() && LengthWithin(LK_OWNER, ansi.size()) && Utf8(owner.c_str(), &utf8)) m_w.Attr("JOAU", utf8);
-        else m_w.Attr("JOAU", "UnknownUser");
-        m_w.Attr("JOEP", Ansi(password.c_str()));
+        if (!owner.empty() && LengthWithin(LK_OWNER, ansi.size()) && ClassesOf(LK_OWNER, owner) &&
+            Utf8(owner.c_str(), &utf8) && m_w.Fits(utf8))
+            m_w.Attr("JOAU", utf8);
+        else
+            m_w.Attr("JOAU", "UnknownUser");
+        CheckedAttr("JOEP", password, kClassesPrintable);
     }
     if (m_d.TestCapability(PDCAP_DOCNAME_COMMENT)) {
         LPCWSTR pszDoc = m_info.GetTextW(DII_DOCNAME);
@@ -346,7 +394,9 @@ void Composer::JobTypeBlock(int nCode)
     switch (nCode) {
     case 1:
     case 6: {
-        const std::string pin = ItemText(DII_SECUREPIN);
+        // A PIN with characters its field does not allow counts as no PIN.
+        std::string pin = ItemText(DII_SECUREPIN);
+        if (!HasOnly(WideFromAnsi(pin.c_str()), bEncrypt ? kClassesPrintable : kClassesDigits)) pin.clear();
         if (bAttr) {
             m_w.Attr("ACPR", "CONFIDENTIAL");
             if (!pin.empty()) m_w.Attr(bEncrypt ? "EPWD" : "ACPW", pin);
@@ -388,11 +438,14 @@ void Composer::JobTypeBlock(int nCode)
     case 5: {
         m_w.Setting("HOLD", "BOXSTORE");
         char szPassword[64] = {}, szNumber[16] = {};
-        if (m_r.settings().GetText("$BoxPassword", szPassword, sizeof(szPassword)) && szPassword[0] && bEncrypt) {
+        if (m_r.settings().GetText("$BoxPassword", szPassword, sizeof(szPassword)) && szPassword[0] && bEncrypt &&
+            HasOnly(WideFromAnsi(szPassword), kClassesPrintable)) {
             m_w.Setting("HOLDTYPE", "PRIVATE");
             m_w.QSetting("BOXENCRYPTKEY", szPassword);
         }
-        if (m_r.settings().GetText("$BoxNumber", szNumber, sizeof(szNumber)) && szNumber[0]) m_w.Setting("BOXNUMBER", szNumber);
+        if (m_r.settings().GetText("$BoxNumber", szNumber, sizeof(szNumber)) && szNumber[0] &&
+            HasOnly(WideFromAnsi(szNumber), kClassesDigits))
+            m_w.Setting("BOXNUMBER", szNumber);
         break;
     }
     case 7:
@@ -408,7 +461,7 @@ void Composer::JobTypeBlock(int nCode)
     if (nCode == 1 || nCode == 2 || nCode == 6 || nCode == 7) {
         std::string utf8;
         const std::u16string w = WideFromAnsi(ItemText(DII_SECUREUSER).c_str());
-        if (Utf8(w.c_str(), &utf8) && !utf8.empty()) {
+        if (HasOnly(w, kClassesUserId) && Utf8(w.c_str(), &utf8) && !utf8.empty()) {
             if (bAttr) m_w.Attr("ACID", utf8);
             else m_w.QSetting("USERNAME", utf8);
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hostileagent.h"
 #include "processrun.h"
 #include "snmpagent.h"
 #include "tempdir.h"
@@ -154,6 +155,17 @@ TEST_F(DetectTest, SilentAgentStoresNothing)
     EXPECT_TRUE(Has(r.err, "cannot reach the printer at \"IP_127.0.0.1:")) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(GetData("Net", "FeatureKeyword"), before);
+}
+
+// Each of the detection's walks ends at the first answer whose name does not follow the name
+// asked, so an agent that answers two names in turn cannot keep the detection asking.
+TEST_F(DetectTest, AgentCyclingBetweenTwoNamesCannotHoldTheDetection)
+{
+    devlinktest::HostileAgent cycling(devlinktest::HostileAgent::Mode::CycleNames);
+    ASSERT_NE(cycling.port(), 0);
+    AddPrinter("Net", "IP_" + cycling.address());
+    RunLumeno({"printer", "detect-options", "Net"});
+    EXPECT_LT(cycling.requests(), 20);
 }
 
 TEST_F(DetectTest, LocalPortUsesThePrintersStatusData)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "facade/getdata.h"
+#include "hostileagent.h"
 #include "printeragent.h"
 #include "sessiontesting.h"
 #include "tempdir.h"
@@ -46,10 +47,10 @@ protected:
     {
         if (data_) data_->release();
     }
-    long OpenV1(long timeout = 1000)
+    long OpenV1(long timeout = 1000) { return OpenV1At(static_cast<unsigned short>(agent_->port()), timeout); }
+    long OpenV1At(unsigned short port, long timeout = 1000)
     {
-        return data_->open("127.0.0.1", 1, static_cast<unsigned short>(agent_->port()), 0, nullptr, 0, 0, 0, nullptr,
-                           nullptr, nullptr, timeout, 1, 0);
+        return data_->open("127.0.0.1", 1, port, 0, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, timeout, 1, 0);
     }
     long OpenV3(const char* user, long level, long auth, long priv, const char* auth_pass, const char* priv_pass)
     {
@@ -160,6 +161,51 @@ TEST_F(FacadeTest, AWalkToTheEndOfTheAgentsViewEnds)
     EXPECT_EQ(data_->walk(list, "1.3.6.1.4.1.47301.9.3"), 0);
     EXPECT_EQ(list->size(), 0);
     list->release();
+}
+
+// Answers no honest agent gives end a write or a walk with an error, never with success, and
+// a walk never asks without end.
+TEST_F(FacadeTest, HostileAnswersAreErrors)
+{
+    using Mode = HostileAgent::Mode;
+    struct Case {
+        const char* what;
+        Mode mode;
+        long status;
+        bool walk;
+        long result;
+        long requests;  // what the agent was asked
+        long answers;   // what a walk handed back
+    } cases[] = {
+        {"set answered genErr", Mode::ErrorStatus, 5, false, pmc_agent_status_result(5), 1, 0},
+        {"set answered readOnly", Mode::ErrorStatus, 4, false, pmc_agent_status_result(4), 1, 0},
+        {"set answered inconsistentName", Mode::ErrorStatus, 18, false, pmc_agent_status_result(18), 1, 0},
+        {"walk answered genErr", Mode::ErrorStatus, 5, true, pmc_agent_status_result(5), 1, 0},
+        {"walk answered noSuchName (SNMPv1's end of the MIB)", Mode::ErrorStatus, 2, true, 0, 1, 0},
+        {"walk through two names in turn", Mode::CycleNames, 0, true, PMC_E_NOT_INCREASING, 2, 1},
+        {"walk through a subtree without end", Mode::EndlessRows, 0, true, PMC_E_WALK_LIMIT, PMC_WALK_MAX_ANSWERS,
+         PMC_WALK_MAX_ANSWERS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostileAgent hostile(c.mode, c.status);
+        ASSERT_NE(hostile.port(), 0);
+        ASSERT_EQ(OpenV1At(hostile.port()), 0);
+        IPmcPtrList<IPmsPdu>* list = create_list_(nullptr);
+        if (c.walk) {
+            ASSERT_EQ(data_->add_get_oid(kTable.c_str(), false), 0);
+            EXPECT_EQ(data_->walk(list, kTable.c_str()), c.result);
+        } else {
+            ASSERT_EQ(data_->add_set_integer(kWritable.c_str(), "", 1), 0);
+            EXPECT_EQ(data_->set(), c.result);
+        }
+        EXPECT_EQ(list->size(), c.answers);
+        EXPECT_EQ(hostile.requests(), c.requests);
+        list->release();
+    }
+    EXPECT_EQ(pmc_agent_status_of(pmc_agent_status_result(18)), 18);
+    EXPECT_EQ(pmc_agent_status_of(pmc_agent_status_result(77)), 19);
+    EXPECT_EQ(pmc_agent_status_of(PMC_E_TIMEOUT), 0);
 }
 
 TEST_F(FacadeTest, SnmpV3AtEverySecurityLevel)

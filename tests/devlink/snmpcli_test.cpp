@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "hostileagent.h"
 #include "printeragent.h"
 #include "processrun.h"
 
@@ -85,6 +86,36 @@ TEST_F(SnmpCommandTest, ErrorsNameTheFailure)
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("wrong-password"), std::string::npos) << "pass phrases are never printed";
+    }
+}
+
+// An agent's refusal is a failure with the status's name; a walk that would go round ends.
+TEST(SnmpCommandHostileTest, AgentErrorsAndCyclingNamesFail)
+{
+    using Mode = HostileAgent::Mode;
+    struct Case {
+        Mode mode;
+        long status;
+        std::vector<std::string> args;  // the sub-command; the agent's address is put after it
+        std::string message;
+        std::string out;  // what was printed before the failure
+        long requests;
+    } cases[] = {
+        {Mode::ErrorStatus, 5, {"set", kWritable, "i", "1"}, "Error in packet. Reason: genErr", "", 1},
+        {Mode::ErrorStatus, 17, {"set", kWritable, "i", "1"}, "Error in packet. Reason: notWritable", "", 1},
+        {Mode::ErrorStatus, 5, {"walk", kTable}, "Error in packet. Reason: genErr", "", 1},
+        {Mode::CycleNames, 0, {"walk", kTable}, "Error: OID not increasing", kTable + ".2 = INTEGER: 1\n", 2},
+    };
+    for (const Case& c : cases) {
+        HostileAgent hostile(c.mode, c.status);
+        ASSERT_NE(hostile.port(), 0);
+        std::vector<std::string> args = {"snmp", c.args[0], "-t", "1", "-r", "0", hostile.address()};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        auto r = RunLumeno(args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(hostile.requests(), c.requests);
     }
 }
 

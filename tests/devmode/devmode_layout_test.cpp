@@ -1,6 +1,7 @@
 // Layout of the record, the public DEVMODE, the keyword table, GetPrivateDevmode and defaults.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -136,6 +137,21 @@ TEST(DevmodeLayout, RecordIsTheLast328BytesOfTheDriverExtraArea)
     InitPrivateDevmode(rec);
     rec->dwSize = 327;
     EXPECT_EQ(GetPrivateDevmode(pub), nullptr);
+}
+
+// A record its callers could not read in place (misaligned) is no record.
+TEST(DevmodeLayout, AMisalignedRecordIsNone)
+{
+    alignas(8) BYTE buffer[220 + 400] = {};
+    auto* pub = reinterpret_cast<DEVMODEW*>(buffer);
+    pub->dmSize = 220;
+    OEMPrivateDevmode record;
+    InitPrivateDevmode(&record);
+    for (WORD extra = 329; extra <= 332; ++extra) {
+        pub->dmDriverExtra = extra;
+        std::memcpy(buffer + 220 + extra - 328, &record, sizeof record);
+        EXPECT_EQ(GetPrivateDevmode(pub) != nullptr, extra == 332) << extra;
+    }
 }
 
 TEST(DevmodeLayout, Defaults)

@@ -48,4 +48,21 @@ TEST_F(SettingsCli, StoredFeaturesOfAnyLengthKeepTheRecordReadable)
     }
 }
 
+// Host options of any length before the private record: every setting stays readable and the
+// printer prints (the record behind an odd-sized host area was read misaligned).
+TEST_F(SettingsCli, HostOptionsOfAnyLengthKeepThePrivateRecord)
+{
+    ASSERT_EQ(RunLumeno({"printer", "add", "P"}).status, 0);
+    ASSERT_EQ(RunLumeno({"settings", "set", "--printer", "P", "$JobType", "Proof"}).status, 0);
+    for (const char* orientation : {"Landscape", "Portrait", "RotatedLandscape"}) {
+        SCOPED_TRACE(orientation);
+        ASSERT_EQ(RunLumeno({"settings", "set", "--printer", "P", "%Orientation", orientation}).status, 0);
+        const auto get = RunLumeno({"settings", "get", "--printer", "P", "%Orientation"});
+        EXPECT_EQ(get.out, std::string(orientation) + "\n") << get.err;
+        EXPECT_EQ(RunLumeno({"settings", "get", "--printer", "P", "$JobType"}).out, "Proof\n");
+        const auto print = RunLumeno({"print", "-P", "P", "--output", TempPath() + "/job.prn"});
+        EXPECT_EQ(print.status, 0) << print.err;
+    }
+}
+
 }  // namespace

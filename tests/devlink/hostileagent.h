@@ -1,0 +1,47 @@
+// An SNMPv1 agent of the tests' own on a free loopback port that answers as no honest agent
+// would: every request with one error-status, GetNext with two names in turn, or a subtree
+// without end. It answers only loopback peers and stops by itself after a bounded time or count.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace devlinktest {
+
+class HostileAgent {
+public:
+    enum class Mode {
+        ErrorStatus,  // every request answered with the bindings asked and the given error-status
+        CycleNames,   // GetNext answered with B.2, B.1, B.2, ... (B the first name asked); Get with INTEGER 1
+        EndlessRows,  // the n-th GetNext answered with B.n
+    };
+    HostileAgent(Mode mode, long status = 0);
+    ~HostileAgent();
+    HostileAgent(const HostileAgent&) = delete;
+    HostileAgent& operator=(const HostileAgent&) = delete;
+
+    unsigned short port() const { return port_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    long requests() const { return requests_; }
+
+    static constexpr int kLifetimeSeconds = 120;
+    static constexpr long kMaxRequests = 200000;
+
+private:
+    void Serve();
+    std::string AnswerTo(const std::string& request);
+    std::string NextName(const std::string& asked);
+
+    Mode mode_;
+    long status_;
+    int fd_ = -1;
+    unsigned short port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> requests_{0};
+    std::string base_;  // the first name asked by GetNext
+    long nexts_ = 0;    // GetNext requests answered
+    std::thread thread_;
+};
+
+}  // namespace devlinktest
