@@ -36,11 +36,18 @@ std::string OptionList(LPCSTR pszOptions)
     return s;
 }
 
+// Text fields may hold passwords: the refusal names the field and the lengths, never the text.
+Refusal TooLong(const DmKeywordEntry* e, size_t most, size_t given)
+{
+    return Refusal{std::string(e->pszKeyword) + " takes at most " + std::to_string(most) + " characters, not " +
+                   std::to_string(given)};
+}
+
 // Text of a fixed-size field: it keeps its terminator.
 std::vector<BYTE> FixedText(const DmKeywordEntry* e, const std::string& text)
 {
     const DWORD size = DmKeywordSize(e);
-    if (text.size() + 1 > size) throw Refusal{"at most " + std::to_string(size - 1) + " characters: \"" + text + "\""};
+    if (text.size() + 1 > size) throw TooLong(e, size - 1, text.size());
     std::vector<BYTE> out(size, 0);
     std::memcpy(out.data(), text.data(), text.size());
     return out;
@@ -50,7 +57,7 @@ std::vector<BYTE> FixedWideText(const DmKeywordEntry* e, const std::string& text
 {
     const std::u16string w = platform::Widen(text);
     const DWORD size = DmKeywordSize(e);
-    if ((w.size() + 1) * 2 > size) throw Refusal{"at most " + std::to_string(size / 2 - 1) + " characters: \"" + text + "\""};
+    if ((w.size() + 1) * 2 > size) throw TooLong(e, size / 2 - 1, w.size());
     std::vector<BYTE> out(size, 0);
     std::memcpy(out.data(), w.data(), w.size() * 2);
     return out;
