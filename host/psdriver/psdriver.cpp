@@ -17,6 +17,7 @@
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/win32.h"
+#include "hostfeatures.h"
 #include "ppdcore.h"
 
 namespace psdriver {
@@ -37,12 +38,6 @@ struct HostExtra {
     char szOptions[kHostExtraSize - 8];
 };
 static_assert(sizeof(HostExtra) == kHostExtraSize);
-
-const std::pair<const char*, const char*> kHostDefaults[] = {
-    {"%Orientation", "Portrait"},  {"%PagePerSheet", "1"},      {"%PageOrder", "FrontToBack"},
-    {"%OutputFormat", "Speed"},    {"%MetafileSpooling", "False"}, {"%CtrlDAfter", "False"},
-    {"%Mirroring", "False"},       {"%CustomPageSize", "False"},
-};
 
 const char kProlog[] =
     "/featurebegin{countdictstack mark}bind def\r\n"
@@ -741,7 +736,7 @@ bool Print(const PrintRequest& req, PrintResult* result)
     if (!h->ppd) return Fail(result, "cannot read the printer's PPD " + ppdPath);
     ppdMarkDefaults(h->ppd);
     h->core = std::make_unique<PpdCore>(h->ppd);
-    for (const auto& [k, v] : kHostDefaults) h->core->hostOptions[k] = v;
+    for (const HostFeature* f = HostFeatures(); f->keyword; ++f) h->core->hostOptions[f->keyword] = f->defaultOption;
     Host* hp = h.get();
     h->core->writer = [hp](const void* data, DWORD size) {
         hp->Drain();
