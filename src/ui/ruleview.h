@@ -22,7 +22,8 @@ struct ConstraintReason {
 struct IRuleView {
     // Whether the keyword is an item of this sheet (in the feature list).
     virtual bool HasFeature(LPCSTR pszKeyword) = 0;
-    // The item's current option as text; false when it cannot be read.
+    // The item's current option as text ("$" switches as "True" or "False", numbers in
+    // decimal); false when it cannot be read.
     virtual bool GetOptionText(LPCSTR pszKeyword, LPSTR pszValue, DWORD cbValue) = 0;
     // The item's current value as a number; false when it cannot be read.
     virtual bool GetOptionInt(LPCSTR pszKeyword, LONG* plValue) = 0;
