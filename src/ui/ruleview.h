@@ -17,6 +17,8 @@ struct ConstraintReason {
     std::string keyword;
     std::string value;
     DWORD dwMessage = 1;
+
+    bool operator==(const ConstraintReason&) const = default;
 };
 
 struct IRuleView {
