@@ -1,5 +1,6 @@
 #include "uisession.h"
 
+#include "common/printerdata.h"
 #include "hostfeatures.h"
 #include "platform/spooler.h"
 #include "platform/wstring.h"
@@ -18,6 +19,26 @@ std::string PpdPathOf(HANDLE hPrinter)
     if (!GetPrinterDriverW(hPrinter, nullptr, 2, di.data(), cb, &cb)) return "";
     const LPWSTR pDataFile = reinterpret_cast<DRIVER_INFO_2W*>(di.data())->pDataFile;
     return pDataFile ? platform::Narrow(pDataFile) : "";
+}
+
+// The printer's installable options (printer-sticky, kept in its FeatureKeyword data) become
+// the current settings of their features, so constraints see the printer as it is fitted.
+void LoadStickyOptions(HANDLE hPrinter, PpdCore* core)
+{
+    DWORD dwType = 0, cb = 0;
+    GetPrinterDataW(hPrinter, u"FeatureKeyword", &dwType, nullptr, 0, &cb);
+    if (!cb) return;
+    std::vector<BYTE> data(cb);
+    if (GetPrinterDataW(hPrinter, u"FeatureKeyword", &dwType, data.data(), cb, &cb) != ERROR_SUCCESS)
+        return;
+    WalkFeatureKeywords(
+        data.data(), cb,
+        [](LPCSTR pszKeyword, LPCSTR pszOption, void* pContext) {
+            auto* c = static_cast<PpdCore*>(pContext);
+            if (c->Offers(pszKeyword, pszOption)) c->Select(pszKeyword, pszOption);
+            return true;
+        },
+        core);
 }
 
 }  // namespace
@@ -40,6 +61,7 @@ std::unique_ptr<UiSession> UiSession::Open(const std::string& printer, std::stri
     ppdMarkDefaults(s->m_ppd);
     s->m_core = std::make_unique<PpdCore>(s->m_ppd);
     for (const HostFeature* f = HostFeatures(); f->keyword; ++f) s->m_core->hostOptions[f->keyword] = f->defaultOption;
+    LoadStickyOptions(s->m_hPrinter, s->m_core.get());
     s->m_coreUI = std::make_unique<PpdCoreUI>(s->m_core.get());
 
     s->m_devmode.assign(DEVMODE_PUBLIC_SIZE + OEM_PRIVATE_DEVMODE_SIZE, 0);

@@ -395,12 +395,13 @@ bool FeatureEngine::ReadPrinterDword(LPCWSTR pszName, DWORD* pdwValue)
 
 bool FeatureEngine::ReadInstallableOption(LPCSTR pszKeyword, LPSTR pszOption, DWORD cbOption)
 {
-    // The printer-sticky value when the printer has one, else the host's current option.
-    if (m_data.ReadInstallableOption(pszKeyword, pszOption, cbOption)) return true;
+    // The host holds the printer-sticky settings of the sheet; the printer's data otherwise.
     std::string s;
-    if (!m_adapter.ReadOption(pszKeyword, &s) || s.size() >= cbOption) return false;
-    CopyText(s, pszOption, cbOption);
-    return true;
+    if (m_adapter.ReadOption(pszKeyword, &s) && s.size() < cbOption) {
+        CopyText(s, pszOption, cbOption);
+        return true;
+    }
+    return m_data.ReadInstallableOption(pszKeyword, pszOption, cbOption);
 }
 
 bool FeatureEngine::CallModelFunction(DWORD dwFunction, void* pIn, void* pOut)
@@ -779,7 +780,7 @@ bool FeatureEngine::restoreDefaults(const std::vector<std::string>& keywords, in
     for (const std::string& k : keywords) {
         std::string current, def;
         std::vector<std::string> options;
-        if (k[0] == '!' || !EnumOptions(k.c_str(), &options) || !ReadValue(k, &current) || !DefaultOption(k.c_str(), &def) ||
+        if (k[0] == '!' || Fixed(k) || !EnumOptions(k.c_str(), &options) || !ReadValue(k, &current) || !DefaultOption(k.c_str(), &def) ||
             current == def)
             continue;
         std::vector<ConstraintReason> reasons;
