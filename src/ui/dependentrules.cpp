@@ -11,7 +11,7 @@ namespace {
 
 constexpr LPCSTR kOutputMode = "KTOutputMode";
 constexpr LPCSTR kBoxStore = "BoxStore";
-constexpr LPCSTR kBoxStoreMixedSize = "BoxStoreMixedSize";
+constexpr LPCSTR kBoxStoreMixSize = "BoxStoreMixSize";
 
 bool RuleFires(IRuleView* pView, const DependentRule& rule, LPCSTR pszKeyword, LPCSTR pszValue)
 {
@@ -63,8 +63,8 @@ bool ChooseBoxStoreOutputMode(IRuleView* pView, bool bMixedSize, std::string* pM
 {
     std::vector<std::string> options;
     if (!pView->EnumOptions(kOutputMode, &options)) return false;
-    LPCSTR pszFirst = bMixedSize ? kBoxStoreMixedSize : kBoxStore;
-    LPCSTR pszSecond = bMixedSize ? kBoxStore : kBoxStoreMixedSize;
+    LPCSTR pszFirst = bMixedSize ? kBoxStoreMixSize : kBoxStore;
+    LPCSTR pszSecond = bMixedSize ? kBoxStore : kBoxStoreMixSize;
     for (LPCSTR pszMode : {pszFirst, pszSecond}) {
         if (std::find(options.begin(), options.end(), pszMode) != options.end()) {
             *pMode = pszMode;

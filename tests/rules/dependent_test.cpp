@@ -153,11 +153,11 @@ TEST(DependentSettings, BoxOutputModeFollowsTheMixedSizeSettingsTheChangeLeaves)
         std::vector<std::string> modes;
         const char* expected;   // nullptr: no output-mode target
     } cases[] = {
-        {"plain document", "None", {"Normal", "BoxStore", "BoxStoreMixedSize"}, "KTOutputMode=BoxStore"},
-        {"mixed stapling stays by default", "MixStapleSingle", {"Normal", "BoxStore", "BoxStoreMixedSize"},
-         "KTOutputMode=BoxStoreMixedSize"},
+        {"plain document", "None", {"Normal", "BoxStore", "BoxStoreMixSize"}, "KTOutputMode=BoxStore"},
+        {"mixed stapling stays by default", "MixStapleSingle", {"Normal", "BoxStore", "BoxStoreMixSize"},
+         "KTOutputMode=BoxStoreMixSize"},
         {"mixed, only the plain mode offered", "MixStapleSingle", {"Normal", "BoxStore"}, "KTOutputMode=BoxStore"},
-        {"plain, only the mixed mode offered", "None", {"Normal", "BoxStoreMixedSize"}, "KTOutputMode=BoxStoreMixedSize"},
+        {"plain, only the mixed mode offered", "None", {"Normal", "BoxStoreMixSize"}, "KTOutputMode=BoxStoreMixSize"},
         {"no mode for storing", "None", {"Normal", "HighQuality"}, nullptr},
     };
     for (const auto& c : cases) {

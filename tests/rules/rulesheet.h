@@ -42,7 +42,7 @@ inline MemoryView EverydaySheet(const Values& changes = {})
         {"%PagePerSheet", {"1", "2", "4", "6", "9", "16", "Booklet"}},
         {"$FitToPage", {"None", "A3", "A4", "Letter"}},
         {"KTIntSheet", {"None", "Front", "Back", "MSI"}},
-        {"KTOutputMode", {"Normal", "HighQuality", "Speed", "BoxStore", "BoxStoreMixedSize"}},
+        {"KTOutputMode", {"Normal", "HighQuality", "Speed", "BoxStore", "BoxStoreMixSize"}},
     };
     view.defaults = {
         {"InputSlot", "AutoSelect"}, {"OutputBin", "Default"}, {"MediaType", "Plain"}, {"Duplex", "None"},
