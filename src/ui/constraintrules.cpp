@@ -165,6 +165,8 @@ void AddCodedConstraints(IRuleView* pView, const std::string& keyword, std::vect
         if (AccountToolInUse(pView)) AddUnique(pList, "BackToFront");
         return;
     }
+    // Only these items have finisher A rules; the installable option is not read for the others.
+    if (keyword != "PageSize" && keyword != "%Orientation" && keyword != "$UIStaple") return;
     if (!InstallableIs(pView, "KTOutputOptions", "FinisherTypeA")) return;
     bool bMixedStaple = ItemIs(pView, "$MixSizedStapleDocument", "True");
     if (keyword == "%Orientation" && bMixedStaple) {
