@@ -12,6 +12,8 @@
 #include "../engine/enginefixture.h"
 #include "common/printerdata.h"
 #include "ui/constraintrules.h"
+#include "ui/condition.h"
+#include "ui/dependentrules.h"
 
 namespace {
 
@@ -220,6 +222,49 @@ TEST_F(RulesOverTheEngine, DependentSettingsAreWrittenWithTheChange)
         ASSERT_TRUE(E().SetOption(c.keyword, c.option));
         EXPECT_EQ(Value(c.keyword), c.option);
         for (const auto& [keyword, value] : c.after) EXPECT_EQ(Value(keyword.c_str()), value) << keyword;
+    }
+}
+
+// The targets one change implies on the real sheet, with their notices, before anything is written.
+TEST_F(RulesOverTheEngine, TargetsOfTheBusiestChangesAreAllOnTheSheet)
+{
+    const struct {
+        const char* name;
+        Values given;
+        const char* keyword;
+        const char* option;
+        size_t cTargets;
+        std::vector<std::pair<size_t, std::string>> spotChecks;   // index, "keyword=value (notice)"
+    } cases[] = {
+        {"D89 with D90: 22 targets plus 2",
+         {{"KTHardDisk", "True"}, {"KTOutputOptions", "Finisher2Holes"}, {"PageSize", "A3"},
+          {"$UIStaple", "MixStapleSingle"}, {"KTMixSizePrint", "True"}},
+         "$JobType", "Box", 24,
+         {{4, "$UIStaple=None (0)"}, {19, "KTOutputMode=BoxStore (0)"}, {22, "KTMixSizePrint=False (2)"},
+          {23, "$ImageRotation=None (2)"}}},
+        {"D84 with D85 and D88: a fax job",
+         {{"KTFaxModule", "True"}, {"KTOutputOptions", "Finisher2Holes"}, {"PageSize", "A3"},
+          {"$UIStaple", "MixStapleSingle"}, {"$ColorBalanceTarget", "Cyan"}},
+         "$JobType", "DFax", 24,
+         {{14, "#Copies=1 (0)"}, {15, "%PSErrorHandler=False (0)"}, {21, "KTMixSizePrint=False (2)"},
+          {23, "$ColorBalanceTarget=Black (0)"}}},
+        {"D91: notice 23168", {{"KTTabMarginShift", "True"}}, "InputSlot", "*UseFormTrayTable", 1,
+         {{0, "KTTabMarginShift=False (23168)"}}},
+        {"D77: any colour mode", {}, "KTColorMode", "Color", 1, {{0, "KTEngineScreen=Auto (0)"}}},
+        {"D70 and D72: a booklet needs metafile spooling and both sides", {}, "%PagePerSheet", "Booklet", 2,
+         {{0, "%MetafileSpooling=True (0)"}, {1, "Duplex=DuplexNoTumble (0)"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.given);
+        std::vector<DependentChange> changes;
+        ASSERT_TRUE(CollectDependentSettings(&E(), c.keyword, c.option, &changes));
+        ASSERT_EQ(changes.size(), c.cTargets);
+        for (const auto& [index, expected] : c.spotChecks) {
+            const DependentChange& change = changes[index];
+            std::string value = change.wValueType == CVT_INTEGER ? std::to_string(change.lValue) : change.value;
+            EXPECT_EQ(change.keyword + "=" + value + " (" + std::to_string(change.wNotice) + ")", expected);
+        }
     }
 }
 
