@@ -225,6 +225,26 @@ TEST_F(RulesOverTheEngine, DependentSettingsAreWrittenWithTheChange)
     }
 }
 
+// A PPD with another maker prefix: the rules still find the hard disk the model library names
+// with our prefix, and the host's reasons reach them in the internal form.
+TEST_F(RulesOverTheEngine, RulesReadAPpdWithAnotherPrefix)
+{
+    Close();
+    Open("Lumeno 4100DN", RewrittenPpd("ZX4100DN.PPD", "ZX"), "", &CAP_ALL_BUT_BIDI);
+    Given({{"KTHardDisk", "False"}, {"KTFaxModule", "True"}});
+    std::vector<std::string> own;
+    ASSERT_TRUE(EnumOwnConstrainedOptions(&E(), "$JobType", &own));
+    EXPECT_EQ(OptionSet(own.begin(), own.end()), (OptionSet{"Secure", "Proof", "Delay", "MailBox", "Hi_Secure", "Box"}));
+    std::vector<ConstraintReason> reasons;
+    ASSERT_TRUE(WhyConstrainedAll(&E(), "KTOutputMode", "BoxStore", &reasons));
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0].keyword, "KTHardDisk");
+    Given({{"KTHardDisk", "True"}});
+    own.clear();
+    ASSERT_TRUE(EnumOwnConstrainedOptions(&E(), "$JobType", &own));
+    EXPECT_TRUE(own.empty());
+}
+
 // The targets one change implies on the real sheet, with their notices, before anything is written.
 TEST_F(RulesOverTheEngine, TargetsOfTheBusiestChangesAreAllOnTheSheet)
 {
