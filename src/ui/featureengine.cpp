@@ -721,6 +721,8 @@ bool FeatureEngine::SetOption(LPCSTR pszKeyword, LPCSTR pszOption)
         KTPS_LOG(DBG_ERROR, "There is not corresponding OPTITEM or KeywordInfo.");
         return false;
     }
+    const auto at = std::find(options.begin(), options.end(), pszOption);
+    m_tree.Select(pszKeyword, bList ? static_cast<LONG>(at - options.begin()) : std::atoi(pszOption));
     if (!m_bQuiet) RefreshAll();
     return true;
 }
@@ -754,7 +756,17 @@ void FeatureEngine::RefreshAll()
             if (!EnumHideOptionsAll(k.c_str(), &hidden)) KTPS_LOG(DBG_ERROR, "EnumHideOptionsAll Failed.");
             if (!EnumConstrainedOptionsAll(k.c_str(), &constrained)) KTPS_LOG(DBG_ERROR, "EnumConstrainedOptionsAll Failed.");
         }
+        if (m_tree.Built()) m_tree.Mark(k.c_str(), state, hidden, constrained);
     }
+}
+
+AdvancedTree& FeatureEngine::Tree()
+{
+    if (!m_tree.Built()) {
+        m_tree.Build(*this, m_setup.hResources);
+        RefreshAll();
+    }
+    return m_tree;
 }
 
 // ---- defaults cascade, commit, opening -------------------------------------------------------
@@ -823,6 +835,7 @@ void FeatureEngine::RunOpeningChecks()
 {
     if (m_bOpened) return;
     m_bOpened = true;
+    Tree();
     m_bQuiet = true;
     std::string job, v;
     // 1: a fax job needs the fax module and normal speed.
@@ -871,9 +884,20 @@ void FeatureEngine::RunOpeningChecks()
         if (!m_featureSet.count(k) || !e) continue;
         for (const std::string& item : k == "$JobType" ? std::vector<std::string>{k, "!JobTypeBitmap"} : std::vector<std::string>{k}) {
             DWORD& state = m_state[item];
-            if (e->dwDisplay == PCD_SHOW) state &= ~(ITEM_FIXED | ITEM_DISABLED | ITEM_HIDDEN);
-            else if (e->dwDisplay == PCD_HIDE) state = ITEM_FIXED | ITEM_HIDDEN;
-            else if (e->dwDisplay == PCD_DIMMED) state = ITEM_FIXED | ITEM_DISABLED;
+            OPTITEM* pItem = m_tree.Find(item.c_str());
+            DWORD dwFlags = pItem ? pItem->Flags & ~(OPTIF_DISABLED | OPTIF_HIDE) : 0;
+            if (e->dwDisplay == PCD_SHOW) {
+                state &= ~(ITEM_FIXED | ITEM_DISABLED | ITEM_HIDDEN);
+            } else if (e->dwDisplay == PCD_HIDE) {
+                state = ITEM_FIXED | ITEM_HIDDEN;
+                dwFlags |= OPTIF_HIDE;
+            } else if (e->dwDisplay == PCD_DIMMED) {
+                state = ITEM_FIXED | ITEM_DISABLED;
+                dwFlags |= OPTIF_DISABLED;
+            } else {
+                continue;
+            }
+            if (pItem) pItem->Flags = dwFlags;
         }
     }
     m_bQuiet = false;

@@ -14,6 +14,7 @@
 #include "common/devmode.h"
 #include "common/preconfig.h"
 #include "common/printerdata.h"
+#include "ui/advancedtree.h"
 #include "ui/coreuiadapter.h"
 #include "ui/itemstate.h"
 #include "ui/ruleview.h"
@@ -57,7 +58,8 @@ public:
     HRESULT EnumConstrainedOptionsAll(LPCSTR pszKeyword, LPSTR pmszBuffer, DWORD cbBuffer, DWORD* pcbNeeded);
     bool restoreDefaults(const std::vector<std::string>& keywords, int nDepth = 0);
     bool Commit();
-    // The sheet-opening checks and the pre-configuration display states, once.
+    // The sheet-opening checks and the pre-configuration display states, once (the tree is
+    // built first).
     void RunOpeningChecks();
     bool IsPreConfigured(LPCSTR pszKeyword) const;
     bool getMixSizeCondition();
@@ -65,6 +67,8 @@ public:
     void RefreshAll();
 
     const std::vector<std::string>& Features() const { return m_features; }
+    // The Advanced tree, built on first use and marked by every refresh after that.
+    AdvancedTree& Tree();
     DWORD StoredState(LPCSTR pszKeyword) const;
     // Skips the constraint test of SetOption while set.
     void SetIgnoreConstraints(bool b) { m_bIgnoreConstraints = b; }
@@ -117,6 +121,7 @@ private:
     // Settings of the sheet that have no field in either DEVMODE.
     std::map<std::string, std::string> m_sheetValues;
     std::map<std::string, std::vector<std::string>> m_optionCache;
+    AdvancedTree m_tree;
     int m_nColor = -1;
     bool m_bIgnoreConstraints = false;
     bool m_bQuiet = false;

@@ -7,11 +7,14 @@
 
 #include "../support/processrun.h"
 #include "enginefixture.h"
+#include "platform/wstring.h"
 
 namespace enginetest {
 namespace {
 
 bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+using Values = std::vector<std::pair<std::string, std::string>>;
 
 using EngineTest = EngineFixture;
 
@@ -190,6 +193,112 @@ TEST_F(EngineTest, RestoreDefaultsCascadesAndStopsAfterFiveLevels)
     // Restoring the paper type as well settles it in one level.
     EXPECT_TRUE(E().restoreDefaults({"MediaType", "Duplex"}));
     EXPECT_EQ(Value("MediaType"), "Plain");
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+std::string Name(const OPTITEM& item) { return platform::Narrow(item.pName); }
+
+std::string OptionName(const OPTITEM& item, int i) { return platform::Narrow(item.pOptType->pOptParam[i].pData); }
+
+int OptionIndex(const OPTITEM& item, const std::string& name)
+{
+    for (int i = 0; i < item.pOptType->Count; ++i)
+        if (OptionName(item, i) == name) return i;
+    return -1;
+}
+
+TEST_F(EngineTest, AdvancedTreeShowsThePresentItemsWithTheirMarks)
+{
+    const DWORD dwCapability = 0xFFFFFFFF & ~0x1000000u;
+    Open("Lumeno 4100DN", "", "", &dwCapability);
+    AdvancedTree& tree = E().Tree();
+    ASSERT_GT(tree.Count(), 0u);
+    // Headings lead their groups; the first group is the paper's.
+    EXPECT_EQ(tree.Items()[0].Level, 1);
+    EXPECT_EQ(Name(tree.Items()[0]), "Paper / Output");
+    EXPECT_EQ(tree.Find("QNStaple"), nullptr);
+    EXPECT_EQ(tree.Find("!HelpButton"), nullptr);  // page controls are not in the tree
+    OPTITEM* copies = tree.Find("#Copies");
+    ASSERT_NE(copies, nullptr);
+    ASSERT_NE(copies->pExtChkBox, nullptr);
+    EXPECT_EQ(platform::Narrow(copies->pExtChkBox->pTitle), "Collated");
+    EXPECT_EQ(copies->pOptType->Type, TVOT_UDARROW);
+    EXPECT_EQ(copies->pOptType->pOptParam[1].lParam, 1);
+    EXPECT_EQ(copies->pOptType->pOptParam[1].IconID, 9999u);
+    OPTITEM* pages = tree.Find("%PagePerSheet");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(OptionName(*pages, 6), "Booklet");
+    EXPECT_EQ(OptionName(*pages, 1), "2 Pages per Sheet");
+    // The PPD's display names; the options ruled out carry the warning overlay.
+    OPTITEM* duplex = tree.Find("Duplex");
+    ASSERT_NE(duplex, nullptr);
+    EXPECT_EQ(Name(*duplex), "2-Sided Printing");
+    const int longEdge = OptionIndex(*duplex, "Long Edge");
+    ASSERT_GE(longEdge, 0);
+    EXPECT_EQ(duplex->pOptType->pOptParam[longEdge].Flags & OPTPF_OVERLAY_WARNING_ICON, 0);
+    ASSERT_TRUE(E().SetOption("MediaType", "Transparency"));
+    EXPECT_NE(duplex->pOptType->pOptParam[longEdge].Flags & OPTPF_OVERLAY_WARNING_ICON, 0);
+    EXPECT_NE(tree.Find("MediaType")->Flags & OPTIF_CHANGEONCE, 0u);
+    EXPECT_EQ(tree.Find("MediaType")->Sel, OptionIndex(*tree.Find("MediaType"), "Transparency"));
+    // Booklet is hidden on this printer (its PPD has a signature feature).
+    EXPECT_NE(pages->pOptType->pOptParam[6].Flags & OPTPF_HIDE, 0);
+    // A fax job greys the finishing items and opens the fax settings.
+    Given({{"KTFaxModule", "True"}});
+    EXPECT_NE(tree.Find("$FaxResolution")->Flags & OPTIF_DISABLED, 0u);
+    ASSERT_TRUE(E().SetOption("$JobType", "DFax"));
+    EXPECT_NE(duplex->Flags & OPTIF_DISABLED, 0u);
+    EXPECT_EQ(E().StoredState("Duplex"), ITEM_DISABLED);
+    EXPECT_EQ(tree.Find("$FaxResolution")->Flags & OPTIF_DISABLED, 0u);
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(EngineTest, SheetOpeningChecksSettleWhatCannotBePrinted)
+{
+    struct Case {
+        const char* name;
+        const char* preconfig;
+        Values given;
+        Values after;
+        std::vector<std::pair<std::string, UINT>> boxes;  // beginning of the text, icon
+    } cases[] = {
+        {"fax with high-speed printing", "", {{"KTFaxModule", "True"}, {"$JobType", "DFax"}, {"$HighSpeedPrint", "True"}},
+         {{"$JobType", "Normal"}},
+         {{"Fax cannot be specified at Print Job when High Speed Printing", MB_ICONINFORMATION}}},
+        {"fax without the fax module", "", {{"$JobType", "DFax"}}, {{"$JobType", "Normal"}},
+         {{"Fax cannot be selected at Print Job with Not Available in Fax Module.", MB_ICONWARNING}}},
+        {"finisher A and a portrait A3 mixed-size staple", "",
+         {{"KTOutputOptions", "FinisherTypeA"}, {"PageSize", "A3"}, {"$UIStaple", "MixStapleSingle"}},
+         {{"$UIStaple", "None"}},
+         {{"Your settings will be changed as follows.\n\n        [Staple] : [None]\n", MB_ICONINFORMATION}}},
+        {"pre-configured duplex and a paper that cannot be duplexed", "[DEFAULT]\nDuplex.default=duplex_long\n",
+         {{"PageSize", "EnvDL"}, {"Duplex", "DuplexNoTumble"}}, {{"PageSize", "A4"}}, {}},
+        {"pre-configured secure printing", "[DEFAULT]\nJobType.default=secure_print\n", {{"$BannerSheet", "None"}},
+         {{"$BannerSheet", "UsePrinterSetting"}}, {}},
+    };
+    const DWORD dwCapability = 0xFFFFFFFF & ~0x1000000u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("Lumeno 4100DN", "", c.preconfig, &dwCapability);
+        Given(c.given);
+        E().RunOpeningChecks();
+        for (const auto& [k, v] : c.after) EXPECT_EQ(Value(k.c_str()), v) << k;
+        ASSERT_EQ(boxes_.size(), c.boxes.size()) << (boxes_.empty() ? "" : boxes_[0].text);
+        for (size_t i = 0; i < boxes_.size(); ++i) {
+            EXPECT_EQ(boxes_[i].text.rfind(c.boxes[i].first, 0), 0u) << boxes_[i].text;
+            EXPECT_EQ(boxes_[i].uType & 0xF0, c.boxes[i].second);
+        }
+        Close();
+    }
 }
 
 }  // namespace
