@@ -63,7 +63,32 @@ void PpdCore::Select(const std::string& feature, const std::string& option)
         return;
     }
     hostOptions.erase(feature);
-    ppdMarkOption(m_ppd, feature.c_str(), option.c_str());
+    ppd_choice_t* c = ppdFindChoice(ppdFindOption(m_ppd, feature.c_str()), option.c_str());
+    if (!c) return;
+    // Marked by hand: ppdMarkOption also counts every conflict of the PPD each time, which a
+    // sheet that marks on every refresh cannot afford. The pairs that exclude each other are
+    // kept as CUPS keeps them.
+    MarkChoice(c);
+    if (feature == "PageSize") Unmark("PageRegion");
+    else if (feature == "PageRegion") Unmark("PageSize");
+    else if (feature == "InputSlot" && ppdFindChoice(ppdFindOption(m_ppd, "ManualFeed"), "False"))
+        MarkChoice(ppdFindChoice(ppdFindOption(m_ppd, "ManualFeed"), "False"));
+    else if (feature == "ManualFeed" && option == "True") Unmark("InputSlot");
+}
+
+void PpdCore::MarkChoice(ppd_choice_t* choice)
+{
+    Unmark(choice->option->keyword);
+    choice->marked = 1;
+    cupsArrayAdd(m_ppd->marked, choice);
+}
+
+void PpdCore::Unmark(const char* feature)
+{
+    ppd_choice_t* old = ppdFindMarkedChoice(m_ppd, feature);
+    if (!old) return;
+    old->marked = 0;
+    cupsArrayRemove(m_ppd->marked, old);
 }
 
 HRESULT PpdCore::GetOptions(PDEVOBJ, DWORD, LPCSTR pmszFeaturesRequested, DWORD cbIn, LPSTR buf, DWORD cbSize,

@@ -52,6 +52,9 @@ public:
     void Select(const std::string& feature, const std::string& option);
 
 private:
+    void MarkChoice(ppd_choice_t* choice);
+    void Unmark(const char* feature);
+
     ppd_file_t* m_ppd;
     ULONG m_cRef = 1;
 };

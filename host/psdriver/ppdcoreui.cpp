@@ -119,8 +119,7 @@ HRESULT PpdCoreUI::SetOptions(POEMUIOBJ, DWORD dwFlags, LPCSTR buf, DWORD cbIn, 
 HRESULT PpdCoreUI::EnumConstrainedOptions(POEMUIOBJ, DWORD, LPCSTR pszFeature, LPSTR buf, DWORD cbSize,
                                           DWORD* pcbNeeded)
 {
-    std::vector<std::string> offered;
-    if (!pszFeature || !Options(pszFeature, &offered)) return E_INVALIDARG;
+    if (!pszFeature || (!FindHostFeature(pszFeature) && !ppdFindOption(m_core->ppd(), pszFeature))) return E_INVALIDARG;
     return AnswerList(Join(m_constraints.Constrained(*m_core, pszFeature)), buf, cbSize, pcbNeeded);
 }
 

@@ -120,6 +120,7 @@ FeatureEngine::FeatureEngine(const FeatureEngineSetup& setup, PreConfigList* pPr
       m_pPreConfig(pPreConfig),
       m_data(setup.hPrinter, PDS_PRINTER, true)
 {
+    if (setup.hResources) m_pfnModel = reinterpret_cast<OupmFunctionProc>(GetProcAddress(setup.hResources, "OupmFunction"));
     BuildFeatureList();
 }
 
@@ -240,6 +241,19 @@ bool FeatureEngine::EnumOptions(LPCSTR pszKeyword, std::vector<std::string>* pOp
 
 bool FeatureEngine::ReadValue(const std::string& k, std::string* pValue)
 {
+    if (m_nCacheScopes == 0) return ReadStoredValue(k, pValue);
+    auto it = m_valueCache.find(k);
+    if (it == m_valueCache.end()) {
+        std::string v;
+        const bool ok = ReadStoredValue(k, &v);
+        it = m_valueCache.emplace(k, std::make_pair(ok, std::move(v))).first;
+    }
+    if (it->second.first) *pValue = it->second.second;
+    return it->second.first;
+}
+
+bool FeatureEngine::ReadStoredValue(const std::string& k, std::string* pValue)
+{
     if (k.empty() || k[0] == '!') return false;
     if (k == "$FitToPage") {
         BYTE raw[4] = {};
@@ -296,6 +310,7 @@ bool FeatureEngine::ReadValue(const std::string& k, std::string* pValue)
 
 bool FeatureEngine::WriteValue(const std::string& k, const std::string& value)
 {
+    m_valueCache.clear();
     if (k == "$FitToPage") {
         std::vector<std::string> options;
         if (!EnumOptions("$FitToPage", &options)) return false;
@@ -384,7 +399,15 @@ bool FeatureEngine::GetDefaultOption(LPCSTR pszKeyword, LPSTR pszValue, DWORD cb
     return true;
 }
 
-bool FeatureEngine::TestCapability(DWORD dwMask) { return m_data.TestCapability(dwMask); }
+bool FeatureEngine::TestCapability(DWORD dwMask)
+{
+    if (m_nCacheScopes == 0 || !m_bCapabilityCached) {
+        DWORD adwCapability[4] = {};
+        m_dwCapability = m_data.Read(u"OEMSupportCapability", adwCapability, sizeof adwCapability, PDS_PRINTER) ? adwCapability[0] : 0;
+        m_bCapabilityCached = m_nCacheScopes > 0;
+    }
+    return (m_dwCapability & dwMask) != 0;
+}
 
 bool FeatureEngine::TestEnableFunction(DWORD dwMask, int nSlot) { return m_data.TestEnableFunction(dwMask, nSlot); }
 
@@ -406,7 +429,7 @@ bool FeatureEngine::ReadInstallableOption(LPCSTR pszKeyword, LPSTR pszOption, DW
 
 bool FeatureEngine::CallModelFunction(DWORD dwFunction, void* pIn, void* pOut)
 {
-    auto pfn = reinterpret_cast<OupmFunctionProc>(GetProcAddress(m_setup.hResources, "OupmFunction"));
+    const OupmFunctionProc pfn = m_pfnModel;
     if (!pfn || !m_setup.pPrivate) return false;
     const WORD wModel = m_setup.pPrivate->wModelId;
     DWORD dwSupported = 0;
@@ -485,7 +508,7 @@ bool FeatureEngine::DefaultOption(LPCSTR pszKeyword, std::string* pValue)
     if (m_setup.pPrivate) defaults.wModelId = m_setup.pPrivate->wModelId;
     OEMPrivateDevmode* saved = m_setup.pPrivate;
     m_setup.pPrivate = &defaults;
-    const bool ok = ReadValue(k, pValue);
+    const bool ok = ReadStoredValue(k, pValue);
     m_setup.pPrivate = saved;
     return ok;
 }
@@ -558,14 +581,22 @@ bool FeatureEngine::EnumConstrainedOptionsAll(LPCSTR pszKeyword, std::vector<std
     pList->clear();
     if (!pszKeyword || !*pszKeyword) return false;
     if (!OwnAndHostConstrained(pszKeyword, pList)) return false;
+    bool ok = true;
+    WithFittedPageSize([&] { ok = OwnAndHostConstrained(pszKeyword, pList); });
+    return ok;
+}
+
+void FeatureEngine::WithFittedPageSize(const std::function<void()>& look)
+{
     std::string fit, page;
     if (!HasFeature("$FitToPage") || !ReadValue("$FitToPage", &fit) || fit == "None" || !ReadValue("PageSize", &page))
-        return true;
+        return;
     // While the document is fitted to a paper size, that size is the one the rules see.
-    if (!m_adapter.WriteOption("PageSize", fit.c_str())) return true;
-    const bool ok = OwnAndHostConstrained(pszKeyword, pList);
+    m_valueCache.clear();
+    if (!m_adapter.WriteOption("PageSize", fit.c_str())) return;
+    look();
+    m_valueCache.clear();
     m_adapter.WriteOption("PageSize", page.c_str());
-    return ok;
 }
 
 HRESULT FeatureEngine::EnumConstrainedOptionsAll(LPCSTR pszKeyword, LPSTR pmszBuffer, DWORD cbBuffer,
@@ -705,6 +736,7 @@ bool FeatureEngine::ApplyDependents(LPCSTR pszKeyword, LPCSTR pszOption)
 
 bool FeatureEngine::SetOption(LPCSTR pszKeyword, LPCSTR pszOption)
 {
+    CacheScope cache(this);
     if (!pszKeyword || !pszOption || !HasFeature(pszKeyword) || Fixed(pszKeyword)) return false;
     std::vector<std::string> options;
     const bool bList = EnumOptions(pszKeyword, &options);
@@ -745,18 +777,38 @@ DWORD FeatureEngine::StoredState(LPCSTR pszKeyword) const
 
 void FeatureEngine::RefreshAll()
 {
+    CacheScope cache(this);
+    struct Marks {
+        const std::string* pKeyword;
+        std::vector<std::string> hidden, constrained;
+        bool bFailed = false;
+    };
+    std::vector<Marks> marks;
     for (const std::string& k : m_features) {
         DWORD& state = m_state[k];
         if (state & ITEM_FIXED) continue;
         const ItemState s = GetItemState(k.c_str());
         state = s == ITEMSTATE_HIDDEN ? ITEM_HIDDEN : s == ITEMSTATE_DISABLED ? ITEM_DISABLED : 0;
-        std::vector<std::string> options, hidden, constrained;
+        std::vector<std::string> options;
+        Marks m{&k, {}, {}};
         // Marking the options keeps the hidden-option side effects (Booklet, colour target) current.
         if (k[0] != '!' && EnumOptions(k.c_str(), &options)) {
-            if (!EnumHideOptionsAll(k.c_str(), &hidden)) KTPS_LOG(DBG_ERROR, "EnumHideOptionsAll Failed.");
-            if (!EnumConstrainedOptionsAll(k.c_str(), &constrained)) KTPS_LOG(DBG_ERROR, "EnumConstrainedOptionsAll Failed.");
+            if (!EnumHideOptionsAll(k.c_str(), &m.hidden)) KTPS_LOG(DBG_ERROR, "EnumHideOptionsAll Failed.");
+            m.bFailed = !OwnAndHostConstrained(k.c_str(), &m.constrained);
         }
-        if (m_tree.Built()) m_tree.Mark(k.c_str(), state, hidden, constrained);
+        marks.push_back(std::move(m));
+    }
+    // The fitted-to page size is put in place once for every item's second look.
+    WithFittedPageSize([&] {
+        for (Marks& m : marks)
+            if (!m.bFailed && (*m.pKeyword)[0] != '!') m.bFailed = !OwnAndHostConstrained(m.pKeyword->c_str(), &m.constrained);
+    });
+    for (Marks& m : marks) {
+        if (m.bFailed) {
+            KTPS_LOG(DBG_ERROR, "EnumConstrainedOptionsAll Failed.");
+            m.constrained.clear();
+        }
+        if (m_tree.Built()) m_tree.Mark(m.pKeyword->c_str(), m_state[*m.pKeyword], m.hidden, m.constrained);
     }
 }
 

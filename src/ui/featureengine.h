@@ -5,12 +5,14 @@
 // and the Advanced tree bind to item keywords and never touch the stores themselves.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/coremain.h"
 #include "common/devmode.h"
 #include "common/preconfig.h"
 #include "common/printerdata.h"
@@ -102,14 +104,29 @@ private:
     // The host feature an item is asked under ("$UIStaple" -> "KTStaple"), or null.
     const char* HostFeatureOf(LPCSTR pszKeyword) const;
     bool ReadValue(const std::string& keyword, std::string* pValue);
+    bool ReadStoredValue(const std::string& keyword, std::string* pValue);
     bool WriteValue(const std::string& keyword, const std::string& value);
     bool IsConstrained(LPCSTR pszKeyword, LPCSTR pszOption);
     bool OwnAndHostConstrained(LPCSTR pszKeyword, std::vector<std::string>* pList);
+    // Runs look with "PageSize" set to the size "$FitToPage" stands for, when it is set.
+    void WithFittedPageSize(const std::function<void()>& look);
     void ExplainConflict(LPCSTR pszKeyword, LPCSTR pszOption);
     bool ApplyDependents(LPCSTR pszKeyword, LPCSTR pszOption);
     std::string LoadText(UINT id);
     int Show(const std::string& text, UINT uType);
     bool Fixed(const std::string& keyword) const;
+    // Values read while a scope is open are kept until the next write (every write of the
+    // engine clears them); pages and the host never write behind the engine's back meanwhile.
+    struct CacheScope {
+        explicit CacheScope(FeatureEngine* p) : pEngine(p) { ++p->m_nCacheScopes; }
+        ~CacheScope()
+        {
+            if (--pEngine->m_nCacheScopes != 0) return;
+            pEngine->m_valueCache.clear();
+            pEngine->m_bCapabilityCached = false;
+        }
+        FeatureEngine* pEngine;
+    };
 
     CoreUIAdapter m_adapter;
     FeatureEngineSetup m_setup;
@@ -122,6 +139,11 @@ private:
     std::map<std::string, std::string> m_sheetValues;
     std::map<std::string, std::vector<std::string>> m_optionCache;
     AdvancedTree m_tree;
+    std::map<std::string, std::pair<bool, std::string>> m_valueCache;  // keyword -> readable, value
+    int m_nCacheScopes = 0;
+    DWORD m_dwCapability = 0;  // the model's capability word, kept while a cache scope is open
+    bool m_bCapabilityCached = false;
+    OupmFunctionProc m_pfnModel = nullptr;
     int m_nColor = -1;
     bool m_bIgnoreConstraints = false;
     bool m_bQuiet = false;
