@@ -136,3 +136,17 @@ void AdvancedTree::Select(LPCSTR pszKeyword, LONG lSel)
     item->Sel = lSel;
     item->Flags |= OPTIF_CHANGED | OPTIF_CHANGEONCE;
 }
+
+bool AdvancedTree::SetItemFlag(LPCSTR pszKeyword, ItemFlagOperation op)
+{
+    OPTITEM* item = Find(pszKeyword);
+    if (!item || !item->pExtChkBox) return false;
+    switch (op) {
+    case IFO_ENABLE: item->Flags &= ~OPTIF_EXT_DISABLED; break;
+    case IFO_DISABLE: item->Flags |= OPTIF_EXT_DISABLED; break;
+    case IFO_CHECK: item->Flags |= OPTIF_ECB_CHECKED; break;
+    case IFO_UNCHECK: item->Flags &= ~OPTIF_ECB_CHECKED; break;
+    case IFO_MARK_CHANGED: item->Flags |= OPTIF_CHANGED | OPTIF_CHANGEONCE; break;
+    }
+    return true;
+}

@@ -12,6 +12,15 @@
 
 class FeatureEngine;
 
+// What can be done to a tree item's extended check box.
+enum ItemFlagOperation {
+    IFO_ENABLE,        // clear OPTIF_EXT_DISABLED
+    IFO_DISABLE,       // set OPTIF_EXT_DISABLED
+    IFO_CHECK,         // set OPTIF_ECB_CHECKED
+    IFO_UNCHECK,       // clear OPTIF_ECB_CHECKED
+    IFO_MARK_CHANGED,  // set OPTIF_CHANGED and OPTIF_CHANGEONCE
+};
+
 class AdvancedTree {
 public:
     // Builds the tree from the engine's items and current values; hResources gives the texts.
@@ -31,6 +40,8 @@ public:
               const std::vector<std::string>& constrained);
     // The selection of an item after its value changed.
     void Select(LPCSTR pszKeyword, LONG lSel);
+    // An operation on the item's extended check box; false when the item has none.
+    bool SetItemFlag(LPCSTR pszKeyword, ItemFlagOperation op);
 
 private:
     LPWSTR Text(const std::string& utf8);

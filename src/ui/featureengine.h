@@ -59,6 +59,8 @@ public:
     // Writes the list double-NUL-terminated (E_OUTOFMEMORY with the size needed when short).
     HRESULT EnumConstrainedOptionsAll(LPCSTR pszKeyword, LPSTR pmszBuffer, DWORD cbBuffer, DWORD* pcbNeeded);
     bool restoreDefaults(const std::vector<std::string>& keywords, int nDepth = 0);
+    // An operation on the tree item's extended check box (the collated copies of "#Copies").
+    bool SetItemFlag(LPCSTR pszKeyword, ItemFlagOperation op) { return Tree().SetItemFlag(pszKeyword, op); }
     bool Commit();
     // The sheet-opening checks and the pre-configuration display states, once (the tree is
     // built first).

@@ -227,6 +227,22 @@ TEST_F(EngineTest, AdvancedTreeShowsThePresentItemsWithTheirMarks)
     ASSERT_NE(copies, nullptr);
     ASSERT_NE(copies->pExtChkBox, nullptr);
     EXPECT_EQ(platform::Narrow(copies->pExtChkBox->pTitle), "Collated");
+    struct FlagCase {
+        ItemFlagOperation op;
+        DWORD dwSet, dwClear;
+    } flagCases[] = {
+        {IFO_CHECK, OPTIF_ECB_CHECKED, 0},
+        {IFO_DISABLE, OPTIF_EXT_DISABLED, 0},
+        {IFO_UNCHECK, 0, OPTIF_ECB_CHECKED},
+        {IFO_ENABLE, 0, OPTIF_EXT_DISABLED},
+        {IFO_MARK_CHANGED, OPTIF_CHANGED | OPTIF_CHANGEONCE, 0},
+    };
+    for (const FlagCase& f : flagCases) {
+        ASSERT_TRUE(E().SetItemFlag("#Copies", f.op));
+        EXPECT_EQ(copies->Flags & f.dwSet, f.dwSet) << f.op;
+        EXPECT_EQ(copies->Flags & f.dwClear, 0u) << f.op;
+    }
+    EXPECT_FALSE(E().SetItemFlag("Duplex", IFO_CHECK));  // no extended check box
     EXPECT_EQ(copies->pOptType->Type, TVOT_UDARROW);
     EXPECT_EQ(copies->pOptType->pOptParam[1].lParam, 1);
     EXPECT_EQ(copies->pOptType->pOptParam[1].IconID, 9999u);
