@@ -169,3 +169,31 @@ TEST_F(ChangeTest, StorageJobTypesNeedAHardDisk)
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(EngineFixture, CollatedCopiesNeedAHardDiskUnlessTheyFitInMemory)
+{
+    struct Case {
+        const char* name;
+        bool bColor;
+        const char* memory;
+        bool bAllowed;
+    } cases[] = {
+        {"colour printer without a hard disk", true, "1024MB", false},
+        {"monochrome printer with enough memory", false, "256MB", true},
+        {"monochrome printer with too little memory", false, "128MB", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("Lumeno 4100DN", c.bColor ? "" : RewrittenPpd("QN4100DN.PPD", "QN", {{"*ColorDevice: True", "*ColorDevice: False"}}));
+        Given({{"InstalledMemory", c.memory}});
+        EXPECT_EQ(E().SetOption("Collate", "True"), c.bAllowed);
+        EXPECT_EQ(Value("Collate"), c.bAllowed ? "True" : "False");
+        Close();
+    }
+}
+
+}  // namespace
+}  // namespace enginetest
