@@ -41,6 +41,7 @@ DWORD EndOfAlternative(const Condition* pConditions, DWORD dwCount, DWORD i)
     return dwCount;
 }
 
+// The reason of a match: the completing test's item and, for text tests, its current value.
 void SetReason(ConstraintReason* pReason, const Condition& test, const std::string& current)
 {
     if (!pReason) return;

@@ -16,6 +16,7 @@ constexpr int ENABLE_SLOT_JOB_OWNER = 1;
 
 constexpr LPCSTR kStorageJobTypes[] = {"Secure", "Proof", "Delay", "MailBox", "Hi_Secure", "Box"};
 
+// Whether the option is one of a double-NUL list.
 bool InOptionList(LPCSTR pmszOptions, const std::string& option)
 {
     for (LPCSTR p = pmszOptions; *p; p += std::strlen(p) + 1) {
@@ -24,16 +25,19 @@ bool InOptionList(LPCSTR pmszOptions, const std::string& option)
     return false;
 }
 
+// Whether the list holds the option.
 bool Contains(const std::vector<std::string>& list, const std::string& option)
 {
     return std::find(list.begin(), list.end(), option) != list.end();
 }
 
+// Appends the option unless the list has it already.
 void AddUnique(std::vector<std::string>* pList, const std::string& option)
 {
     if (!Contains(*pList, option)) pList->push_back(option);
 }
 
+// Takes every copy of the option out of the list.
 void Remove(std::vector<std::string>* pList, const std::string& option)
 {
     pList->erase(std::remove(pList->begin(), pList->end(), option), pList->end());
@@ -48,12 +52,14 @@ bool ReadItem(IRuleView* pView, LPCSTR pszKeyword, std::string* pValue)
     return true;
 }
 
+// Whether an item of the sheet currently has the value.
 bool ItemIs(IRuleView* pView, LPCSTR pszKeyword, LPCSTR pszValue)
 {
     std::string value;
     return ReadItem(pView, pszKeyword, &value) && value == pszValue;
 }
 
+// Whether an installable option is set to the value (an unreadable one is not).
 bool InstallableIs(IRuleView* pView, LPCSTR pszKeyword, LPCSTR pszValue)
 {
     char szOption[RULE_TEXT_MAX] = {};
@@ -81,11 +87,13 @@ bool HardDiskAvailable(IRuleView* pView)
     return std::strcmp(szOption, "False") != 0;
 }
 
+// The fax module counts as fitted only when its option says "True".
 bool FaxModuleInstalled(IRuleView* pView)
 {
     return InstallableIs(pView, "KTFaxModule", "True");
 }
 
+// The account management tool is there, creatable and switched on for this printer.
 bool AccountToolInUse(IRuleView* pView)
 {
     return pView->TestCapability(CAP_ACCOUNT_TOOL) && pView->CanCreateAccountTool() &&
@@ -101,6 +109,7 @@ std::string FinisherARelief(IRuleView* pView, const std::string& keyword)
     return ItemIs(pView, "%Orientation", "Portrait") ? "A3" : "A4";
 }
 
+// Finisher A cannot staple mixed sizes on A3 portrait or A4 landscape.
 bool FinisherABlocksMixedStaple(IRuleView* pView)
 {
     bool bPortrait = ItemIs(pView, "%Orientation", "Portrait");
@@ -124,11 +133,13 @@ void ForEachMatchingRule(IRuleView* pView, LPCSTR pszKeyword, Fn pfnMatch)
     }
 }
 
+// Whether a matching rule constrains the option (in its list, or outside it for "every other" rules).
 bool RuleConstrains(const ConstraintRule& rule, const std::string& option)
 {
     return InOptionList(rule.pmszOptions, option) != (rule.bNegateList != 0);
 }
 
+// The table rules of the item whose condition holds add their options.
 bool AddTableConstraints(IRuleView* pView, LPCSTR pszKeyword, std::vector<std::string>* pList)
 {
     std::vector<std::string> options;
@@ -152,6 +163,7 @@ bool AddTableConstraints(IRuleView* pView, LPCSTR pszKeyword, std::vector<std::s
     return bOk;
 }
 
+// The rules that need installed hardware, printer data or several values at once.
 void AddCodedConstraints(IRuleView* pView, const std::string& keyword, std::vector<std::string>* pList)
 {
     if (keyword == "$JobType") {
@@ -178,6 +190,7 @@ void AddCodedConstraints(IRuleView* pView, const std::string& keyword, std::vect
     if (!relief.empty()) Remove(pList, relief);
 }
 
+// The reason of a coded rule that constrains the option.
 void AddCodedReasons(IRuleView* pView, const std::string& keyword, const std::string& option,
                      std::vector<ConstraintReason>* pReasons)
 {

@@ -13,6 +13,7 @@ constexpr LPCSTR kOutputMode = "KTOutputMode";
 constexpr LPCSTR kBoxStore = "BoxStore";
 constexpr LPCSTR kBoxStoreMixSize = "BoxStoreMixSize";
 
+// The rule's trigger matches the new value and its condition holds on the values before it.
 bool RuleFires(IRuleView* pView, const DependentRule& rule, LPCSTR pszKeyword, LPCSTR pszValue)
 {
     if (std::strcmp(rule.pszTrigger, pszKeyword) != 0) return false;

@@ -20,23 +20,27 @@ struct StateCondition {
     LPCSTR pszValue;
 };
 
+// The current text of an item of the sheet; false when absent or unreadable.
 bool ReadItem(IRuleView* pView, LPCSTR pszKeyword, char (&szValue)[RULE_TEXT_MAX])
 {
     return pView->HasFeature(pszKeyword) && pView->GetOptionText(pszKeyword, szValue, sizeof(szValue));
 }
 
+// The item is readable and has the value.
 bool ItemIs(IRuleView* pView, LPCSTR pszKeyword, LPCSTR pszValue)
 {
     char szValue[RULE_TEXT_MAX] = {};
     return ReadItem(pView, pszKeyword, szValue) && std::strcmp(szValue, pszValue) == 0;
 }
 
+// The item is readable and has another value.
 bool ItemIsNot(IRuleView* pView, LPCSTR pszKeyword, LPCSTR pszValue)
 {
     char szValue[RULE_TEXT_MAX] = {};
     return ReadItem(pView, pszKeyword, szValue) && std::strcmp(szValue, pszValue) != 0;
 }
 
+// The installable option is readable and (bEqual) is or (!bEqual) is not the value.
 bool InstalledMatches(IRuleView* pView, LPCSTR pszKeyword, LPCSTR pszValue, bool bEqual)
 {
     char szOption[RULE_TEXT_MAX] = {};
@@ -44,6 +48,7 @@ bool InstalledMatches(IRuleView* pView, LPCSTR pszKeyword, LPCSTR pszValue, bool
     return (std::strcmp(szOption, pszValue) == 0) == bEqual;
 }
 
+// Bidirectional communication switched on for the printer.
 bool BidiEnabled(IRuleView* pView)
 {
     return pView->TestEnableFunction(ENABLE_BIDI, ENABLE_SLOT_BIDI);
@@ -76,27 +81,33 @@ bool TestNoMixedSizeDocument(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
     return !ItemIs(pView, "$MixSizedStapleDocument", "True") && !ItemIs(pView, "$MixSizedPunchDocument", "True");
 }
 
+// The custom-size edit button has nothing to edit: the paper size is a named one.
 bool CustomSizeButtonIdle(IRuleView* pView)
 {
     return ItemIsNot(pView, "PageSize", "CustomPageSize");
 }
+// The newer page dims the idle button.
 bool TestCustomSizeButtonDimmed(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
     return CustomSizeButtonIdle(pView) && pView->TestCapability(CAP_CUSTOM_SIZE_BUTTON_DIMS);
 }
+// The older page hides the idle button instead of dimming it.
 bool TestCustomSizeButtonHidden(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
     return CustomSizeButtonIdle(pView) && !pView->TestCapability(CAP_CUSTOM_SIZE_BUTTON_DIMS);
 }
 
+// No device picture without the capability or with the link switched off.
 bool TestNoBidiDevice(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
     return !pView->TestCapability(CAP_BIDI) || !BidiEnabled(pView);
 }
+// The button shows only where the capability is but the link is switched off.
 bool TestBidiSwitchedOff(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
     return pView->TestCapability(CAP_BIDI) && !BidiEnabled(pView);
 }
+// The link picture shows only while the link is up.
 bool TestBidiLinkDown(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
     DWORD dwLink = 0;
@@ -115,6 +126,7 @@ bool TestNoSheetFromManualTray(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
     return true;
 }
 
+// Table helpers: a test and the item and value it compares.
 constexpr StateCondition Is(LPCSTR pszKeyword, LPCSTR pszValue) { return {TestIs, pszKeyword, pszValue}; }
 constexpr StateCondition IsNot(LPCSTR pszKeyword, LPCSTR pszValue) { return {TestIsNot, pszKeyword, pszValue}; }
 constexpr StateCondition OwnIs(LPCSTR pszValue) { return {TestOwnIs, nullptr, pszValue}; }
@@ -199,6 +211,7 @@ constexpr StateRow kRows[] = {
     {{"!PhoneBook"}, {InstalledIsNot("KTFaxModule", "True")}, {}},
 };
 
+// The first row that lists the name, or null.
 const StateRow* FindRow(LPCSTR pszItem)
 {
     for (const StateRow& row : kRows) {
@@ -210,6 +223,7 @@ const StateRow* FindRow(LPCSTR pszItem)
     return nullptr;
 }
 
+// Whether any of the row's conditions of one kind holds.
 bool AnyHolds(IRuleView* pView, LPCSTR pszItem, const StateCondition (&conditions)[STATE_CONDITIONS_MAX])
 {
     for (const StateCondition& condition : conditions) {
