@@ -5,25 +5,49 @@
 
 namespace {
 
-const HostFeature kHostFeatures[] = {
-    {"%Orientation", {"Portrait", "Landscape", "RotatedLandscape"}, 0},
-    {"%PagePerSheet", {"1", "2", "4", "6", "9", "16", "Booklet"}, 0},
-    {"%PageOrder", {"FrontToBack", "BackToFront"}, 0},
-    {"%OutputFormat", {"Speed", "Portability", "EPS", "Archive"}, 0},
-    {"%MetafileSpooling", {"False", "True"}, 0},
-    {"%CtrlDAfter", {"False", "True"}, 0},
-    {"%Mirroring", {"False", "True"}, 0},
-    {"#Copies", {"1"}, 9999},
-    {"Collate", {"False", "True"}, 0},
+const char* const kOrientation[] = {"Portrait", "Landscape", "RotatedLandscape", nullptr};
+const char* const kPagePerSheet[] = {"1", "2", "4", "6", "9", "16", "Booklet", nullptr};
+const char* const kPageOrder[] = {"FrontToBack", "BackToFront", nullptr};
+const char* const kOutputFormat[] = {"Speed", "Portability", "EPS", "Archive", nullptr};
+const char* const kTrueFalse[] = {"True", "False", nullptr};
+const char* const kNumber[] = {nullptr};
+
+const HostFeature kPseudoFeatures[] = {
+    {"%Orientation", "Orientation", kOrientation, "Portrait", 0},
+    {"%PagePerSheet", "Pages per Sheet", kPagePerSheet, "1", 0},
+    {"%PageOrder", "Page Order", kPageOrder, "FrontToBack", 0},
+    {"%OutputFormat", "PostScript Output Option", kOutputFormat, "Speed", 0},
+    {"%MetafileSpooling", "Advanced Printing Features", kTrueFalse, "False", 0},
+    {"%CustomPageSize", "Custom Page Size", kTrueFalse, "False", 0},
+    {"%PSErrorHandler", "Send PostScript Error Handler", kTrueFalse, "True", 0},
+    {"%CtrlDAfter", "Send Ctrl-D After Each Job", kTrueFalse, "False", 0},
+    {"%Mirroring", "Mirrored Output", kTrueFalse, "False", 0},
+    {nullptr, nullptr, nullptr, nullptr, 0},
 };
+
+const HostFeature kPublicFields[] = {
+    {"#Copies", "Copy Count", kNumber, "1", 9999},
+    {"Collate", "Collated", kTrueFalse, "False", 0},
+    {nullptr, nullptr, nullptr, nullptr, 0},
+};
+
+const HostFeature* FindIn(const HostFeature* table, const std::string& keyword)
+{
+    for (const HostFeature* f = table; f->keyword; ++f)
+        if (keyword == f->keyword) return f;
+    return nullptr;
+}
 
 }  // namespace
 
-const HostFeature* FindHostFeature(const std::string& keyword)
+const HostFeature* HostFeatures() { return kPseudoFeatures; }
+
+const HostFeature* FindHostFeature(const std::string& keyword) { return FindIn(kPseudoFeatures, keyword); }
+
+const HostFeature* FindHostSetting(const std::string& keyword)
 {
-    for (const HostFeature& f : kHostFeatures)
-        if (keyword == f.keyword) return &f;
-    return nullptr;
+    const HostFeature* f = FindIn(kPseudoFeatures, keyword);
+    return f ? f : FindIn(kPublicFields, keyword);
 }
 
 std::string CheckHostOption(const HostFeature& feature, const std::string& value)
@@ -38,10 +62,9 @@ std::string CheckHostOption(const HostFeature& feature, const std::string& value
         return {};
     }
     std::string list;
-    for (const char* o : feature.options) {
-        if (!o) break;
-        if (value == o) return {};
-        list += (list.empty() ? "" : ", ") + std::string(o);
+    for (const char* const* o = feature.options; *o; ++o) {
+        if (value == *o) return {};
+        list += (list.empty() ? "" : ", ") + std::string(*o);
     }
     return "\"" + value + "\" is not an option of " + feature.keyword + " (" + list + ")";
 }

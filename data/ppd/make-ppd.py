@@ -29,6 +29,8 @@ STAPLES = ["None", "LeftDoublePort", "LeftQuadPort", "LeftDoubleLand", "UpperLef
            "SaddleStaple", "MixStapleSingle", "MixStapleDouble"]
 PUNCHES = ["None", "LeftPort", "LeftLand", "TopPort", "TopLand", "RightPort", "RightLand",
            "BottomPort", "BottomLand", "MixPunch"]
+# Where insert, cover, tab and separator sheets are fed from.
+SHEET_SOURCES = ["None", "MSI", "Tray2", "Tray3"]
 FOLDS = ["None", "BiFold", "BiFoldInside", "BiFoldOutside", "BiFoldMulti", "ZFoldLeft",
          "ZFoldRight", "ZLFoldInside", "ZLFoldOutside", "CLFoldInside", "CLFoldOutside"]
 
@@ -179,6 +181,11 @@ def ppd(model, duplex_fitted):
             [("Color", "Color", pd("/ProcessColorModel /DeviceCMYK")),
              ("Black", "Black", pd("/ProcessColorModel /DeviceGray"))],
             order=("AnySetup", 50))
+    feature(out, "QNMediaColor", "Paper Color", "White",
+            simple(["White", "Clear", "Yellow", "Blue", "Pink", "Green", "Other"], "QNMediaColor", number=False),
+            order=("AnySetup", 26))
+    feature(out, "QNMSILeadingEdge", "Bypass Tray Feed Edge", "Auto",
+            simple(["Auto", "ShortEdge", "LongEdge"], "QNBypassEdge", number=False), order=("AnySetup", 27))
     out += ['*CloseGroup: General', '', '*OpenGroup: Finishing/Finishing', '']
     feature(out, "QNStaple", "Staple", "None", simple(STAPLES, "QNStaple"), order=("AnySetup", 60))
     feature(out, "QNPunch", "Hole Punch", "None", simple(PUNCHES, "QNPunch"), order=("AnySetup", 61))
@@ -196,17 +203,46 @@ def ppd(model, duplex_fitted):
             order=("AnySetup", 67))
     feature(out, "QNTabMarginShiftEx", "Tab Margin Shift (Extended)", "False", boolean("QNTabMarginShiftEx"),
             ui="Boolean", order=("AnySetup", 68))
-    feature(out, "QNIntSheet", "Insert Sheets", "None",
-            simple(["None", "Front", "Back", "FrontBack"], "QNInsertSheet"), order=("AnySetup", 69))
+    feature(out, "QNSigVol", "Sheets per Signature", "Auto",
+            simple(["Auto", "5", "10", "15", "20"], "QNSigVol"), order=("AnySetup", 66))
+    feature(out, "QNSigDrawOutline", "Signature Outlines", "False", boolean("QNSigOutline"), ui="Boolean",
+            order=("AnySetup", 66))
+    feature(out, "QNIntSheet", "Insert Sheets", "None", simple(SHEET_SOURCES, "QNInsertSheet", number=False),
+            order=("AnySetup", 69))
     feature(out, "QNIntSheetMediaType", "Insert Sheet Paper Type", "Plain",
             simple(["Plain", "ThickPaper", "Colored"], "QNInsertSheetMedia", number=False), order=("AnySetup", 70))
+    feature(out, "QNIntCoverSheet", "Front Cover", "None", simple(SHEET_SOURCES, "QNFrontCover", number=False),
+            order=("AnySetup", 69))
+    feature(out, "QNIntBackCoverSheet", "Back Cover", "None", simple(SHEET_SOURCES, "QNBackCover", number=False),
+            order=("AnySetup", 69))
+    feature(out, "QNIntCoverSheetPrint", "Print on Covers", "Blank",
+            simple(["Blank", "PrintFront", "PrintBoth"], "QNCoverPrint", number=False), order=("AnySetup", 69))
+    feature(out, "QNIntTabbedPaper", "Tab Paper", "None", simple(SHEET_SOURCES, "QNTabPaper", number=False),
+            order=("AnySetup", 69))
+    feature(out, "QNSlipSheet", "Transparency Separators", "None",
+            simple(SHEET_SOURCES, "QNSlipSheet", number=False), order=("AnySetup", 73))
+    feature(out, "QNSlipSheetPrint", "Print on Separators", "False", boolean("QNSlipSheetPrint"), ui="Boolean",
+            order=("AnySetup", 73))
+    feature(out, "QNSlipSheetMediaType", "Separator Paper Type", "Plain",
+            simple(["Plain", "ThickPaper", "Colored"], "QNSlipSheetMedia", number=False), order=("AnySetup", 73))
+    feature(out, "QNUncollateSeparator", "Separate Uncollated Sets", "False", boolean("QNUncollateSeparator"),
+            ui="Boolean", order=("AnySetup", 74))
+    feature(out, "QNSubPaperSelection", "Substitute Paper", "Off",
+            simple(["Off", "NearestSize", "LargerSize"], "QNSubPaper", number=False), order=("AnySetup", 74))
+    feature(out, "Jog", "Offset Stacking", "None",
+            [("None", "Off", pd("/Jog 0")), ("EndOfJob", "Between Jobs", pd("/Jog 2")),
+             ("EndOfSet", "Between Sets", pd("/Jog 3"))], order=("AnySetup", 75))
+    feature(out, "Collate", "Collate in the Printer", "False",
+            [("False", "Off", pd("/Collate false")), ("True", "On", pd("/Collate true"))], ui="Boolean",
+            order=("AnySetup", 76))
     feature(out, "QNMixSizePrint", "Mixed Size Print", "False", boolean("QNMixSize"), ui="Boolean",
             order=("AnySetup", 71))
     feature(out, "QNTwoRepeatPrint", "2 Repeat Print", "False", boolean("QNTwoRepeat"), ui="Boolean",
             order=("AnySetup", 72))
     out += ['*CloseGroup: Finishing', '', '*OpenGroup: Quality/Image Quality', '']
     feature(out, "QNOutputMode", "Output Mode", "Normal",
-            simple(["Normal", "HighQuality", "Speed"], "QNOutputMode"), order=("AnySetup", 80))
+            simple(["Normal", "HighQuality", "Speed", "BoxStore", "BoxStoreMixSize"], "QNOutputMode"),
+            order=("AnySetup", 80))
     feature(out, "QNBrightness", "Brightness", "0",
             [(v, v, pd("/QNBrightness %s" % v)) for v in ["-3", "-2", "-1", "0", "1", "2", "3"]],
             order=("AnySetup", 81))
@@ -223,6 +259,25 @@ def ppd(model, duplex_fitted):
             simple(["D50", "D65", "D93"], "QNColorTemperature", number=False), order=("AnySetup", 86))
     feature(out, "QNEngineScreen", "Screening", "Auto",
             simple(["Auto", "Fine", "Smooth"], "QNScreen"), order=("AnySetup", 87))
+    feature(out, "QNCMYKCorrectionTarget", "CMYK Simulation Paper", "Coated",
+            simple(["Coated", "Uncoated"], "QNCMYKPaper", number=False), order=("AnySetup", 85))
+    feature(out, "QNRGBBCorrection", "Black Reproduction", "Standard",
+            simple(["Standard", "PureBlack", "RichBlack"], "QNBlackRepro", number=False), order=("AnySetup", 84))
+    feature(out, "QNGrayBalance", "Gray Balance", "False", boolean("QNGrayBalance"), ui="Boolean",
+            order=("AnySetup", 88))
+    feature(out, "QNInvalidateColorProfile", "Ignore Embedded Profiles", "False", boolean("QNNoEmbeddedProfile"),
+            ui="Boolean", order=("AnySetup", 88))
+    feature(out, "QNHalftone", "Halftone", "Auto", simple(["Auto", "Detail", "Gradation"], "QNHalftone"),
+            order=("AnySetup", 88))
+    feature(out, "QNTonerSaver", "Toner Saving", "False", boolean("QNTonerSaver"), ui="Boolean",
+            order=("AnySetup", 89))
+    feature(out, "QNMTF", "Edge Sharpness", "Standard", simple(["Standard", "Soft", "Sharp"], "QNMTF"),
+            order=("AnySetup", 89))
+    feature(out, "QNBlackOverprint", "Black Overprint", "False", boolean("QNBlackOverprint"), ui="Boolean",
+            order=("AnySetup", 89))
+    feature(out, "Smoothing", "Smoothing", "True",
+            [("False", "Off", pd("/QNSmoothing false")), ("True", "On", pd("/QNSmoothing true"))], ui="Boolean",
+            order=("AnySetup", 89))
     out += ['*CloseGroup: Quality', '']
 
     constraints = []
@@ -253,6 +308,21 @@ def ppd(model, duplex_fitted):
     for media in ["Transparency", "Envelope", "Labels"]:
         both("*MediaType %s" % media, "*Duplex DuplexNoTumble")
         both("*MediaType %s" % media, "*Duplex DuplexTumble")
+    for source in SHEET_SOURCES[1:]:
+        both("*QNIntTabbedPaper %s" % source, "*Duplex DuplexNoTumble")
+        both("*QNIntTabbedPaper %s" % source, "*Duplex DuplexTumble")
+        both("*QNIntCoverSheet %s" % source, "*MediaType Transparency")
+        both("*QNIntBackCoverSheet %s" % source, "*MediaType Transparency")
+        both("*QNSlipSheet %s" % source, "*Duplex DuplexNoTumble")
+        both("*QNSlipSheet %s" % source, "*Duplex DuplexTumble")
+    both("*QNSlipSheet None", "*QNSlipSheetPrint True")
+    for jog in ["EndOfJob", "EndOfSet"]:
+        both("*QNOutputOptions None", "*Jog %s" % jog)
+    both("*QNTonerSaver True", "*QNOutputMode HighQuality")
+    both("*QNColorMode Black", "*QNBlackOverprint True")
+    both("*QNHardDisk False", "*Collate True")
+    for mode in ["BoxStore", "BoxStoreMixSize"]:
+        both("*QNHardDisk False", "*QNOutputMode %s" % mode)
     for size in ["EnvDL", "EnvC5", "Env10"]:
         both("*PageSize %s" % size, "*Duplex DuplexNoTumble")
         both("*PageSize %s" % size, "*Duplex DuplexTumble")

@@ -117,7 +117,7 @@ private:
     {
         for (const auto& [k, o] : s_.hostOptions)
             if (k == feature) return *value = o, true;
-        if (const HostFeature* f = FindHostFeature(feature)) return *value = f->options[0], true;
+        if (const HostFeature* f = FindHostSetting(feature)) return *value = f->defaultOption, true;
         for (const PpdOption& o : ppd_) {
             if (o.keyword != feature) continue;
             if (o.installable) {
@@ -182,7 +182,7 @@ void SetIn(const Printer& p, const std::string& keyword, const std::string& valu
         Save(p, s);
         return;
     }
-    if (const HostFeature* f = FindHostFeature(keyword)) {
+    if (const HostFeature* f = FindHostSetting(keyword)) {
         if (const std::string why = CheckHostOption(*f, value); !why.empty()) throw Failure(why);
     } else {
         char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256];

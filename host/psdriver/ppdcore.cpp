@@ -3,31 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "multisz.h"
 #include "platform/wstring.h"
 
 namespace psdriver {
 
 namespace {
-
-HRESULT Answer(const void* data, DWORD cb, DWORD type, DWORD* pdwDataType, BYTE* pbData, DWORD cbSize, DWORD* pcbNeeded)
-{
-    if (pdwDataType) *pdwDataType = type;
-    if (pcbNeeded) *pcbNeeded = cb;
-    if (!pbData || cbSize < cb) return E_OUTOFMEMORY;
-    std::memcpy(pbData, data, cb);
-    return S_OK;
-}
-
-HRESULT AnswerList(const std::string& list, LPSTR buf, DWORD cbSize, DWORD* pcbNeeded)
-{
-    // list holds its strings each terminated; the list's end is one more terminator.
-    std::string all = list;
-    all.push_back('\0');
-    if (pcbNeeded) *pcbNeeded = static_cast<DWORD>(all.size());
-    if (!buf || cbSize < all.size()) return E_OUTOFMEMORY;
-    std::memcpy(buf, all.data(), all.size());
-    return S_OK;
-}
 
 LONG Micrometres(float points) { return static_cast<LONG>(points * 25400.0f / 72.0f + 0.5f); }
 
@@ -56,12 +37,58 @@ HRESULT PpdCore::DrvWriteSpoolBuf(PDEVOBJ, PVOID pBuffer, DWORD cbSize, DWORD* p
 
 std::string PpdCore::Option(const std::string& feature) const
 {
-    if (!feature.empty() && feature[0] == '%') {
-        auto it = hostOptions.find(feature);
-        return it == hostOptions.end() ? std::string() : it->second;
-    }
+    // The host's own choices ("%" features, the form-to-tray source) are kept beside the PPD's.
+    auto it = hostOptions.find(feature);
+    if (it != hostOptions.end()) return it->second;
+    if (!feature.empty() && feature[0] == '%') return "";
     ppd_choice_t* c = ppdFindMarkedChoice(m_ppd, feature.c_str());
     return c ? c->choice : "";
+}
+
+bool PpdCore::Offers(const std::string& feature, const std::string& option) const
+{
+    if (!feature.empty() && feature[0] == '%') return true;
+    if (feature == "InputSlot" && option == kFormTrayTable) return ppdFindOption(m_ppd, "InputSlot") != nullptr;
+    return ppdFindChoice(ppdFindOption(m_ppd, feature.c_str()), option.c_str()) != nullptr;
+}
+
+void PpdCore::Select(const std::string& feature, const std::string& option)
+{
+    if (!feature.empty() && feature[0] == '%') {
+        hostOptions[feature] = option;
+        return;
+    }
+    if (feature == "InputSlot" && option == kFormTrayTable) {
+        hostOptions[feature] = option;
+        return;
+    }
+    hostOptions.erase(feature);
+    ppd_choice_t* c = ppdFindChoice(ppdFindOption(m_ppd, feature.c_str()), option.c_str());
+    if (!c) return;
+    // Marked by hand: ppdMarkOption also counts every conflict of the PPD each time, which a
+    // sheet that marks on every refresh cannot afford. The pairs that exclude each other are
+    // kept as CUPS keeps them.
+    MarkChoice(c);
+    if (feature == "PageSize") Unmark("PageRegion");
+    else if (feature == "PageRegion") Unmark("PageSize");
+    else if (feature == "InputSlot" && ppdFindChoice(ppdFindOption(m_ppd, "ManualFeed"), "False"))
+        MarkChoice(ppdFindChoice(ppdFindOption(m_ppd, "ManualFeed"), "False"));
+    else if (feature == "ManualFeed" && option == "True") Unmark("InputSlot");
+}
+
+void PpdCore::MarkChoice(ppd_choice_t* choice)
+{
+    Unmark(choice->option->keyword);
+    choice->marked = 1;
+    cupsArrayAdd(m_ppd->marked, choice);
+}
+
+void PpdCore::Unmark(const char* feature)
+{
+    ppd_choice_t* old = ppdFindMarkedChoice(m_ppd, feature);
+    if (!old) return;
+    old->marked = 0;
+    cupsArrayRemove(m_ppd->marked, old);
 }
 
 HRESULT PpdCore::GetOptions(PDEVOBJ, DWORD, LPCSTR pmszFeaturesRequested, DWORD cbIn, LPSTR buf, DWORD cbSize,
@@ -73,6 +100,7 @@ HRESULT PpdCore::GetOptions(PDEVOBJ, DWORD, LPCSTR pmszFeaturesRequested, DWORD 
         for (int g = 0; g < m_ppd->num_groups; ++g)
             for (int o = 0; o < m_ppd->groups[g].num_options; ++o) {
                 const std::string key = m_ppd->groups[g].options[o].keyword;
+                if (hostOptions.count(key)) continue;  // already listed with the host's options
                 const std::string v = Option(key);
                 if (!v.empty()) list += key + '\0' + v + '\0';
             }
@@ -100,9 +128,8 @@ HRESULT PpdCore::SetOptions(PDEVOBJ, DWORD, LPCSTR buf, DWORD cbIn, DWORD* pdwRe
         if (pos >= cbIn) return E_INVALIDARG;
         const std::string value(buf + pos);
         pos += static_cast<DWORD>(value.size() + 1);
-        if (!key.empty() && key[0] == '%') hostOptions[key] = value;
-        else if (!ppdFindChoice(ppdFindOption(m_ppd, key.c_str()), value.c_str())) return E_INVALIDARG;
-        else ppdMarkOption(m_ppd, key.c_str(), value.c_str());
+        if (!Offers(key, value)) return E_INVALIDARG;
+        Select(key, value);
     }
     return S_OK;
 }
@@ -169,7 +196,8 @@ HRESULT PpdCore::GetOptionAttribute(PDEVOBJ, DWORD, LPCSTR pszFeature, LPCSTR ps
 HRESULT PpdCore::EnumFeatures(PDEVOBJ, DWORD, LPSTR buf, DWORD cbSize, DWORD* pcbNeeded)
 {
     std::string list;
-    for (const auto& [k, v] : hostOptions) list += k + '\0';
+    for (const auto& [k, v] : hostOptions)
+        if (k[0] == '%') list += k + '\0';
     for (int g = 0; g < m_ppd->num_groups; ++g)
         for (int o = 0; o < m_ppd->groups[g].num_options; ++o) list += std::string(m_ppd->groups[g].options[o].keyword) + '\0';
     return AnswerList(list, buf, cbSize, pcbNeeded);

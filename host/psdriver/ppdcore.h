@@ -12,6 +12,10 @@
 
 namespace psdriver {
 
+// The driver's own paper-source choice: the paper is taken from the tray the form-to-tray
+// assignment names. Offered beside the PPD's InputSlot options, kept with the host's options.
+inline constexpr char kFormTrayTable[] = "*UseFormTrayTable";
+
 class PpdCore final : public IPrintCorePS2 {
 public:
     explicit PpdCore(ppd_file_t* ppd) : m_ppd(ppd) {}
@@ -43,8 +47,14 @@ public:
     ppd_file_t* ppd() const { return m_ppd; }
     // Current option of a feature ("%" or PPD); empty when unknown.
     std::string Option(const std::string& feature) const;
+    // Whether the driver offers the option for the feature, and making it current.
+    bool Offers(const std::string& feature, const std::string& option) const;
+    void Select(const std::string& feature, const std::string& option);
 
 private:
+    void MarkChoice(ppd_choice_t* choice);
+    void Unmark(const char* feature);
+
     ppd_file_t* m_ppd;
     ULONG m_cRef = 1;
 };

@@ -56,12 +56,6 @@ struct HostExtra {
 };
 static_assert(sizeof(HostExtra) == kHostExtraSize);
 
-const std::pair<const char*, const char*> kHostDefaults[] = {
-    {"%Orientation", "Portrait"},  {"%PagePerSheet", "1"},      {"%PageOrder", "FrontToBack"},
-    {"%OutputFormat", "Speed"},    {"%MetafileSpooling", "False"}, {"%CtrlDAfter", "False"},
-    {"%Mirroring", "False"},       {"%CustomPageSize", "False"},
-};
-
 const char kProlog[] =
     "/featurebegin{countdictstack mark}bind def\r\n"
     "/featurecleanup{stopped{(%%[ Lumeno: a feature failed ]%%)= flush}if cleartomark countdictstack exch sub dup 0 gt"
@@ -232,7 +226,7 @@ void SaveHostExtra(Host& h)
 bool ApplySetting(Host& h, const std::string& key, const std::string& value, std::string* error)
 {
     if (StartsWith(key, "$")) return SetPrivateValue(h.Private(), key, value, error);
-    if (const HostFeature* f = FindHostFeature(key)) {
+    if (const HostFeature* f = FindHostSetting(key)) {
         *error = CheckHostOption(*f, value);
         if (!error->empty()) return false;
         h.core->hostOptions[key] = value;
@@ -700,7 +694,7 @@ bool Print(const PrintRequest& req, PrintResult* result)
     if (!h->ppd) return Fail(result, "cannot read the printer's PPD " + ppdPath);
     ppdMarkDefaults(h->ppd);
     h->core = std::make_unique<PpdCore>(h->ppd);
-    for (const auto& [k, v] : kHostDefaults) h->core->hostOptions[k] = v;
+    for (const HostFeature* f = HostFeatures(); f->keyword; ++f) h->core->hostOptions[f->keyword] = f->defaultOption;
     Host* hp = h.get();
     h->core->writer = [hp](const void* data, DWORD size) {
         hp->Drain();

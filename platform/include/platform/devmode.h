@@ -35,6 +35,18 @@ constexpr SHORT DMCOLOR_MONOCHROME = 1;
 constexpr SHORT DMCOLOR_COLOR = 2;
 constexpr SHORT DMCOLLATE_FALSE = 0;
 constexpr SHORT DMCOLLATE_TRUE = 1;
+constexpr SHORT DMTT_BITMAP = 1;
+constexpr SHORT DMTT_DOWNLOAD = 2;
+constexpr SHORT DMTT_SUBDEV = 3;
+constexpr SHORT DMTT_DOWNLOAD_OUTLINE = 4;
+constexpr DWORD DMICMMETHOD_NONE = 1;
+constexpr DWORD DMICMMETHOD_SYSTEM = 2;
+constexpr DWORD DMICMMETHOD_DRIVER = 3;
+constexpr DWORD DMICMMETHOD_DEVICE = 4;
+constexpr DWORD DMICM_SATURATE = 1;
+constexpr DWORD DMICM_CONTRAST = 2;
+constexpr DWORD DMICM_COLORIMETRIC = 3;
+constexpr DWORD DMICM_ABS_COLORIMETRIC = 4;
 
 // The public DEVMODE (printer fields of the union). dmSize is 220; the driver-extra area of
 // dmDriverExtra bytes follows it directly.

@@ -1,0 +1,171 @@
+// A random walk of 10,000 option changes over every item of the Lumeno 4100DN's sheet: each
+// change is the engine's SetOption (constraint test, dependent settings, notices) with the
+// refresh of every item. Beside it, CUPS marks the changes of PPD features on the same PPD
+// (ppdMarkOption + ppdConflicts), the familiar reference. Seeded, so every run walks alike.
+#include <cups/ppd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/coremain.h"
+#include "platform/module.h"
+#include "platform/prompt.h"
+#include "platform/wstring.h"
+#include "ui/featureengine.h"
+#include "uisession.h"
+
+namespace {
+
+constexpr int kChanges = 10000;
+constexpr unsigned kSeed = 4100;
+
+struct Change {
+    std::string keyword, option;
+};
+
+struct Stats {
+    double p50, p99, max;
+    size_t n;
+};
+
+Stats Summarise(std::vector<double> us)
+{
+    if (us.empty()) return {0, 0, 0, 0};
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(q * us.size()))]; };
+    return {at(0.50), at(0.99), us.back(), us.size()};
+}
+
+double Micros(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The thread's own processor time in microseconds: what a change costs without the waits of
+// a busy machine.
+double CpuMicros()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+void Print(const char* what, const Stats& s)
+{
+    std::printf("%-44s n=%5zu  p50 %8.1f us  p99 %8.1f us  max %8.1f us\n", what, s.n, s.p50, s.p99, s.max);
+}
+
+}  // namespace
+
+int main()
+{
+    char dirTemplate[] = "/tmp/lumeno-bench-XXXXXX";
+    const std::string dir = mkdtemp(dirTemplate);
+    setenv("LUMENO_ROOT", (dir + "/state").c_str(), 1);
+    setenv("TMPDIR", dir.c_str(), 1);
+    const std::string add = std::string("'") + LUMENO_BENCH_BIN + "/lumeno' printer add 'Lumeno 4100DN' >/dev/null";
+    if (std::system(add.c_str()) != 0 || !CoreInitialize(nullptr)) {
+        std::fprintf(stderr, "bench_engine: cannot install the printer\n");
+        return 1;
+    }
+    platform::SetPromptHandler([](const platform::PromptRequest& r) { return platform::DefaultAnswer(r.uType); });
+    std::string error;
+    auto session = psdriver::UiSession::Open("Lumeno 4100DN", &error);
+    const std::u16string lib = platform::Widen(std::string(LUMENO_BENCH_DRIVER_DIR) + "/modellib.fpl");
+    HMODULE hModelLib = LoadLibraryW(lib.c_str());
+    if (!session || !hModelLib) {
+        std::fprintf(stderr, "bench_engine: %s\n", error.c_str());
+        return 1;
+    }
+    session->Private()->wModelId = 8784;
+    FeatureEngineSetup setup;
+    setup.pCoreUI = session->CoreUI();
+    setup.hPrinter = session->Printer();
+    setup.pPublic = session->Public();
+    setup.pPrivate = session->Private();
+    setup.hResources = hModelLib;
+    auto engine = std::make_unique<FeatureEngine>(setup, nullptr);
+
+    // Every item with options to choose, and the walk over them.
+    std::vector<std::pair<std::string, std::vector<std::string>>> items;
+    for (const std::string& k : engine->Features()) {
+        std::vector<std::string> options;
+        if (engine->EnumOptions(k.c_str(), &options) && options.size() > 1) items.emplace_back(k, options);
+    }
+    std::mt19937 rng(kSeed);
+    std::vector<Change> walk;
+    for (int i = 0; i < kChanges; ++i) {
+        const auto& [k, options] = items[rng() % items.size()];
+        walk.push_back({k, options[rng() % options.size()]});
+    }
+
+    engine->RefreshAll();
+    std::vector<double> all, ppdOnly, cpu;
+    int made = 0;
+    for (const Change& c : walk) {
+        const double cpu0 = CpuMicros();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = engine->SetOption(c.keyword.c_str(), c.option.c_str());
+        const double us = Micros(t0);
+        cpu.push_back(CpuMicros() - cpu0);
+        made += ok ? 1 : 0;
+        all.push_back(us);
+        if (c.keyword[0] != '$' && c.keyword[0] != '#' && c.keyword[0] != '%') ppdOnly.push_back(us);
+    }
+
+    // CUPS on the same PPD: the same changes of PPD features, under the PPD's own prefix.
+    ppd_file_t* ppd = ppdOpenFile((std::string(LUMENO_BENCH_DRIVER_DIR) + "/QN4100DN.PPD").c_str());
+    if (!ppd) {
+        std::fprintf(stderr, "bench_engine: cannot open the PPD\n");
+        return 1;
+    }
+    ppdMarkDefaults(ppd);
+    std::vector<double> cups, cupsCpu;
+    int conflicts = 0;
+    for (const Change& c : walk) {
+        if (c.keyword[0] == '$' || c.keyword[0] == '#' || c.keyword[0] == '%') continue;
+        const std::string feature = c.keyword.rfind("KT", 0) == 0 ? "QN" + c.keyword.substr(2) : c.keyword;
+        const double cpu0 = CpuMicros();
+        const auto t0 = std::chrono::steady_clock::now();
+        ppdMarkOption(ppd, feature.c_str(), c.option.c_str());
+        conflicts += ppdConflicts(ppd);
+        cups.push_back(Micros(t0));
+        cupsCpu.push_back(CpuMicros() - cpu0);
+    }
+    ppdClose(ppd);
+
+    const Stats sAll = Summarise(all), sCpu = Summarise(cpu), sPpd = Summarise(ppdOnly), sCups = Summarise(cups),
+                sCupsCpu = Summarise(cupsCpu);
+    double load = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+        std::fclose(f);
+    }
+    std::printf("items with options %zu, changes %d (made %d, refused %d), seed %u, load average %.1f\n", items.size(),
+                kChanges, made, kChanges - made, kSeed, load);
+    Print("engine SetOption + refresh, every item", sAll);
+    Print("  the same, processor time of the thread", sCpu);
+    Print("engine SetOption + refresh, PPD features", sPpd);
+    Print("CUPS ppdMarkOption + ppdConflicts", sCups);
+    Print("  the same, processor time of the thread", sCupsCpu);
+    std::printf("ratio engine / CUPS (PPD features, wall)  p50 %.1fx  p99 %.1fx\n", sPpd.p50 / sCups.p50, sPpd.p99 / sCups.p99);
+    std::printf("ratio engine / CUPS (processor time)      p50 %.1fx  p99 %.1fx\n", sCpu.p50 / sCupsCpu.p50,
+                sCpu.p99 / sCupsCpu.p99);
+    std::printf("goal p99 < 1000 us: wall %s, processor time %s (%d conflicts counted by CUPS)\n",
+                sAll.p99 < 1000.0 ? "met" : "NOT MET", sCpu.p99 < 1000.0 ? "met" : "NOT MET", conflicts);
+
+    engine.reset();
+    session.reset();
+    FreeLibrary(hModelLib);
+    CoreTerminate();
+    const std::string rm = "rm -rf '" + dir + "'";
+    (void)std::system(rm.c_str());
+    return 0;
+}

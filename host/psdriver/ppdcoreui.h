@@ -1,0 +1,53 @@
+// The core-UI interface the UI plug-in is given: IPrintCoreUI2 over the printer's PPD and the
+// driver's pseudo-features, sharing one option store with the rendering side's print core.
+#pragma once
+
+#include "platform/oemui.h"
+#include "ppdconstraints.h"
+#include "ppdcore.h"
+
+namespace psdriver {
+
+class PpdCoreUI final : public IPrintCoreUI2 {
+public:
+    explicit PpdCoreUI(PpdCore* core) : m_core(core), m_constraints(core->ppd()) {}
+    virtual ~PpdCoreUI() = default;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return ++m_cRef; }
+    ULONG Release() override { return --m_cRef; }  // owned by the host
+
+    HRESULT DrvGetDriverSetting(PVOID, LPCSTR, PVOID, DWORD, PDWORD, PDWORD) override { return E_NOTIMPL; }
+    HRESULT DrvUpgradeRegistrySetting(HANDLE, LPCSTR, LPCSTR) override { return E_NOTIMPL; }
+    HRESULT DrvUpdateUISetting(PVOID, PVOID, DWORD, DWORD) override { return S_OK; }
+
+    HRESULT GetOptions(POEMUIOBJ, DWORD, LPCSTR pmszFeaturesRequested, DWORD cbIn, LPSTR pmszFeatureOptionBuf,
+                       DWORD cbSize, DWORD* pcbNeeded) override;
+    HRESULT SetOptions(POEMUIOBJ, DWORD dwFlags, LPCSTR pmszFeatureOptionBuf, DWORD cbIn, DWORD* pdwResult) override;
+    HRESULT EnumConstrainedOptions(POEMUIOBJ, DWORD, LPCSTR pszFeatureKeyword, LPSTR pmszConstrainedOptionList,
+                                   DWORD cbSize, DWORD* pcbNeeded) override;
+    HRESULT WhyConstrained(POEMUIOBJ, DWORD, LPCSTR pszFeatureKeyword, LPCSTR pszOptionKeyword,
+                           LPSTR pmszReasonList, DWORD cbSize, DWORD* pcbNeeded) override;
+    HRESULT GetGlobalAttribute(POEMUIOBJ, DWORD, LPCSTR pszAttribute, DWORD* pdwDataType, BYTE* pbData,
+                               DWORD cbSize, DWORD* pcbNeeded) override;
+    HRESULT GetFeatureAttribute(POEMUIOBJ, DWORD, LPCSTR pszFeatureKeyword, LPCSTR pszAttribute, DWORD* pdwDataType,
+                                BYTE* pbData, DWORD cbSize, DWORD* pcbNeeded) override;
+    HRESULT GetOptionAttribute(POEMUIOBJ, DWORD, LPCSTR pszFeatureKeyword, LPCSTR pszOptionKeyword,
+                               LPCSTR pszAttribute, DWORD* pdwDataType, BYTE* pbData, DWORD cbSize,
+                               DWORD* pcbNeeded) override;
+    HRESULT EnumFeatures(POEMUIOBJ, DWORD, LPSTR pmszFeatureList, DWORD cbSize, DWORD* pcbNeeded) override;
+    HRESULT EnumOptions(POEMUIOBJ, DWORD, LPCSTR pszFeatureKeyword, LPSTR pmszOptionList, DWORD cbSize,
+                        DWORD* pcbNeeded) override;
+    HRESULT QuerySimulationSupport(HANDLE, DWORD, PBYTE, DWORD, DWORD*) override { return E_NOTIMPL; }
+
+private:
+    // The options the driver offers for a feature ("%" features and the PPD's, with the
+    // form-to-tray source); false for an unknown feature.
+    bool Options(const std::string& feature, std::vector<std::string>* options) const;
+
+    PpdCore* m_core;
+    PpdConstraints m_constraints;
+    ULONG m_cRef = 1;
+};
+
+}  // namespace psdriver

@@ -1,0 +1,211 @@
+// The driver's core-UI interface over the shipped PPDs: features and options, the "%"
+// pseudo-features, UIConstraints (installable options included), all-or-nothing SetOptions
+// and the buffer rules of every list answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/processrun.h"
+#include "../support/tempdir.h"
+#include "uisession.h"
+
+namespace {
+
+using testsupport::RunLumeno;
+
+std::vector<std::string> Split(const std::vector<char>& buf)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < buf.size() && buf[i];) {
+        out.emplace_back(&buf[i]);
+        i += out.back().size() + 1;
+    }
+    return out;
+}
+
+std::string MultiSz(const std::vector<std::string>& items)
+{
+    std::string s;
+    for (const auto& i : items) s += i + '\0';
+    return s + '\0';
+}
+
+class CoreUITest : public testsupport::IsolatedTest {
+protected:
+    void Open(const std::string& model)
+    {
+        ASSERT_EQ(RunLumeno({"printer", "add", model, "--model", model}).status, 0);
+        std::string error;
+        session_ = psdriver::UiSession::Open(model, &error);
+        ASSERT_TRUE(session_) << error;
+        ui_ = session_->CoreUI();
+    }
+    std::vector<std::string> Constrained(const char* feature)
+    {
+        std::vector<char> buf(4096);
+        DWORD cb = 0;
+        EXPECT_EQ(ui_->EnumConstrainedOptions(nullptr, 0, feature, buf.data(), 4096, &cb), S_OK) << feature;
+        return Split(buf);
+    }
+    std::vector<std::string> Why(const char* feature, const char* option)
+    {
+        std::vector<char> buf(4096);
+        DWORD cb = 0;
+        EXPECT_EQ(ui_->WhyConstrained(nullptr, 0, feature, option, buf.data(), 4096, &cb), S_OK);
+        return Split(buf);
+    }
+    std::vector<std::string> Options(const char* feature)
+    {
+        std::vector<char> buf(4096);
+        DWORD cb = 0;
+        EXPECT_EQ(ui_->EnumOptions(nullptr, 0, feature, buf.data(), 4096, &cb), S_OK) << feature;
+        return Split(buf);
+    }
+    HRESULT Set(const std::vector<std::string>& pairs, DWORD* result, DWORD flags = SETOPTIONS_FLAG_KEEP_CONFLICT)
+    {
+        const std::string in = MultiSz(pairs);
+        return ui_->SetOptions(nullptr, flags, in.data(), static_cast<DWORD>(in.size()), result);
+    }
+    std::string Get(const char* feature)
+    {
+        const std::string in = MultiSz({feature});
+        std::vector<char> buf(256);
+        DWORD cb = 0;
+        EXPECT_EQ(ui_->GetOptions(nullptr, 0, in.data(), static_cast<DWORD>(in.size()), buf.data(), 256, &cb), S_OK);
+        const auto items = Split(buf);
+        return items.size() == 2 ? items[1] : "";
+    }
+
+    std::unique_ptr<psdriver::UiSession> session_;
+    IPrintCoreUI2* ui_ = nullptr;
+};
+
+TEST_F(CoreUITest, FeaturesListPseudoFeaturesFirstThenThePpd)
+{
+    Open("Lumeno 4100DN");
+    std::vector<char> buf(8192);
+    DWORD cb = 0;
+    ASSERT_EQ(ui_->EnumFeatures(nullptr, 0, buf.data(), 8192, &cb), S_OK);
+    const auto features = Split(buf);
+    ASSERT_FALSE(features.empty());
+    EXPECT_EQ(features.front(), "%Orientation");
+    for (const char* f : {"%PagePerSheet", "%PSErrorHandler", "%MetafileSpooling", "PageSize", "QNStaple",
+                          "QNDuplexOption", "QNIntCoverSheet", "QNMediaColor", "Collate"})
+        EXPECT_NE(std::find(features.begin(), features.end(), f), features.end()) << f;
+    EXPECT_EQ(Options("%PagePerSheet"), (std::vector<std::string>{"1", "2", "4", "6", "9", "16", "Booklet"}));
+    const auto slots = Options("InputSlot");
+    ASSERT_FALSE(slots.empty());
+    EXPECT_EQ(slots.front(), "*UseFormTrayTable");
+}
+
+TEST_F(CoreUITest, FeatureAttributesTellInstallableOptionsAndDefaults)
+{
+    Open("Lumeno 4100DN");
+    char text[64];
+    DWORD type = 0, cb = 0;
+    struct Case {
+        const char* feature;
+        const char* attribute;
+        const char* value;
+    } cases[] = {
+        {"QNHardDisk", "OpenGroupType", "InstallableOptions"},
+        {"QNStaple", "OpenGroupType", ""},
+        {"QNStaple", "DefaultOption", "None"},
+        {"QNSigDrawOutline", "OpenUIType", "Boolean"},
+        {"%PageOrder", "DefaultOption", "FrontToBack"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ui_->GetFeatureAttribute(nullptr, 0, c.feature, c.attribute, &type, reinterpret_cast<BYTE*>(text),
+                                           sizeof text, &cb),
+                  S_OK)
+            << c.feature << " " << c.attribute;
+        EXPECT_EQ(type, kADT_ASCII);
+        EXPECT_STREQ(text, c.value) << c.feature << " " << c.attribute;
+    }
+    EXPECT_EQ(ui_->GetFeatureAttribute(nullptr, 0, "NoSuchFeature", "DisplayName", &type, nullptr, 0, &cb), E_INVALIDARG);
+}
+
+TEST_F(CoreUITest, ConstraintsFollowTheCurrentSettingsBothWays)
+{
+    Open("Lumeno 4100DN");
+    // No finisher: every staple position is ruled out, and the finisher is the reason.
+    auto staples = Constrained("QNStaple");
+    EXPECT_EQ(std::find(staples.begin(), staples.end(), "None"), staples.end());
+    EXPECT_NE(std::find(staples.begin(), staples.end(), "LeftDoublePort"), staples.end());
+    EXPECT_EQ(Why("QNStaple", "LeftDoublePort"), (std::vector<std::string>{"QNOutputOptions", "None"}));
+    EXPECT_TRUE(Why("QNStaple", "None").empty());
+
+    DWORD result = 99;
+    ASSERT_EQ(Set({"QNOutputOptions", "Finisher2Holes"}, &result), S_OK);
+    EXPECT_EQ(result, SETOPTIONS_RESULT_NO_CONFLICT);
+    EXPECT_TRUE(Constrained("QNStaple").empty());
+    // A setting that is ruled out is kept when asked to, and reported as a remaining conflict.
+    ASSERT_EQ(Set({"MediaType", "Transparency", "Duplex", "DuplexNoTumble"}, &result), S_OK);
+    EXPECT_EQ(result, SETOPTIONS_RESULT_CONFLICT_REMAINED);
+    EXPECT_EQ(Get("Duplex"), "DuplexNoTumble");
+    EXPECT_EQ(Why("Duplex", "DuplexNoTumble"), (std::vector<std::string>{"MediaType", "Transparency"}));
+}
+
+TEST_F(CoreUITest, InstallableOptionsConstrainLikeAnyOtherFeature)
+{
+    Open("Lumeno 4100N");
+    EXPECT_EQ(Constrained("Duplex"), (std::vector<std::string>{"DuplexNoTumble", "DuplexTumble"}));
+    EXPECT_EQ(Why("Duplex", "DuplexTumble"), (std::vector<std::string>{"QNDuplexOption", "False"}));
+    DWORD result = 0;
+    ASSERT_EQ(Set({"QNDuplexOption", "True"}, &result), S_OK);
+    EXPECT_TRUE(Constrained("Duplex").empty());
+}
+
+TEST_F(CoreUITest, SetOptionsIsAllOrNothing)
+{
+    Open("Lumeno 4100DN");
+    DWORD result = 0;
+    struct Case {
+        std::vector<std::string> pairs;
+        DWORD flags;
+        HRESULT hr;
+    } cases[] = {
+        {{"PageSize", "A3", "Duplex", "Sideways"}, SETOPTIONS_FLAG_KEEP_CONFLICT, E_INVALIDARG},
+        {{"PageSize", "A3", "NoSuchFeature", "X"}, SETOPTIONS_FLAG_KEEP_CONFLICT, E_INVALIDARG},
+        {{"PageSize", "A3", "%PagePerSheet", "3"}, SETOPTIONS_FLAG_KEEP_CONFLICT, E_INVALIDARG},
+        {{"PageSize", "A3", "Duplex"}, SETOPTIONS_FLAG_KEEP_CONFLICT, E_INVALIDARG},
+        {{"PageSize", "A3"}, SETOPTIONS_FLAG_RESOLVE_CONFLICT, E_NOTIMPL},
+        {{"PageSize", "A3"}, 0, E_INVALIDARG},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Set(c.pairs, &result, c.flags), c.hr) << c.pairs.size();
+        EXPECT_EQ(Get("PageSize"), "A4");
+    }
+    // An unterminated list is refused, not read past its end.
+    const char unterminated[] = {'P', 'a', 'g', 'e', 'S', 'i', 'z', 'e', '\0', 'A', '3'};
+    EXPECT_EQ(ui_->SetOptions(nullptr, SETOPTIONS_FLAG_KEEP_CONFLICT, unterminated, sizeof unterminated, &result),
+              E_INVALIDARG);
+    ASSERT_EQ(Set({"PageSize", "A3", "%PagePerSheet", "Booklet", "InputSlot", "*UseFormTrayTable"}, &result), S_OK);
+    EXPECT_EQ(Get("PageSize"), "A3");
+    EXPECT_EQ(Get("%PagePerSheet"), "Booklet");
+    EXPECT_EQ(Get("InputSlot"), "*UseFormTrayTable");
+    // The rendering side's print core sees the same store.
+    EXPECT_EQ(session_->Core().Option("InputSlot"), "*UseFormTrayTable");
+    ASSERT_EQ(Set({"InputSlot", "Tray2"}, &result), S_OK);
+    EXPECT_EQ(session_->Core().Option("InputSlot"), "Tray2");
+}
+
+TEST_F(CoreUITest, ListAnswersReportTheSizeTheyNeed)
+{
+    Open("Lumeno 4100DN");
+    DWORD cb = 0;
+    char small[4];
+    EXPECT_EQ(ui_->EnumOptions(nullptr, 0, "Duplex", small, sizeof small, &cb), E_OUTOFMEMORY);
+    EXPECT_EQ(cb, std::string("None\0DuplexNoTumble\0DuplexTumble\0", 33).size() + 1);
+    EXPECT_EQ(ui_->EnumOptions(nullptr, 0, "Duplex", nullptr, 0, &cb), E_OUTOFMEMORY);
+    // Nothing constrained: a single terminator.
+    char one[1] = {'x'};
+    EXPECT_EQ(ui_->EnumConstrainedOptions(nullptr, 0, "PageSize", one, sizeof one, &cb), S_OK);
+    EXPECT_EQ(cb, 1u);
+    EXPECT_EQ(one[0], '\0');
+    EXPECT_EQ(ui_->EnumConstrainedOptions(nullptr, 0, "NoSuchFeature", one, sizeof one, &cb), E_INVALIDARG);
+    EXPECT_EQ(ui_->WhyConstrained(nullptr, 0, "Duplex", "Sideways", one, sizeof one, &cb), E_INVALIDARG);
+}
+
+}  // namespace
