@@ -1,28 +1,9 @@
-// Geometry, colours and the handles of drawing objects, shared by the window system and GDI.
+// Colours and the handles of drawing objects, shared by the window system and GDI.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/ui/uitypes.h"
 
-struct POINT {
-    LONG x;
-    LONG y;
-};
-
-struct SIZE {
-    LONG cx;
-    LONG cy;
-};
-
-// Right and bottom are exclusive, as everywhere in GDI.
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-
-// 0x00BBGGRR.
-using COLORREF = DWORD;
+// COLORREF is 0x00BBGGRR.
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
