@@ -83,11 +83,11 @@ cairo_scaled_font_t* CreateDialogScaledFont(LONG emHeight, int weight, bool ital
     return font;
 }
 
-DialogFontMetrics GetDialogFontMetrics(int pointSize, int weight, bool italic)
+DialogFontMetrics MeasureDialogFont(LONG emHeight, int weight, bool italic)
 {
     DialogFontMetrics metrics{};
-    metrics.emHeight = DialogFontEmHeight(pointSize);
-    cairo_scaled_font_t* font = CreateDialogScaledFont(metrics.emHeight, weight, italic);
+    metrics.emHeight = emHeight;
+    cairo_scaled_font_t* font = CreateDialogScaledFont(emHeight, weight, italic);
     cairo_font_extents_t extents;
     cairo_scaled_font_extents(font, &extents);
     cairo_text_extents_t alphabet;
@@ -98,6 +98,11 @@ DialogFontMetrics GetDialogFontMetrics(int pointSize, int weight, bool italic)
     metrics.height = metrics.ascent + metrics.descent;
     metrics.averageCharWidth = (std::lround(alphabet.x_advance) / 26 + 1) / 2;
     return metrics;
+}
+
+DialogFontMetrics GetDialogFontMetrics(int pointSize, int weight, bool italic)
+{
+    return MeasureDialogFont(DialogFontEmHeight(pointSize), weight, italic);
 }
 
 SIZE GetDialogFontBaseUnits(int pointSize)

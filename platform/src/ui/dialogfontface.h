@@ -3,7 +3,7 @@
 
 #include <cairo.h>
 
-#include "platform/ui/uitypes.h"
+#include "platform/ui/dialogfont.h"
 
 namespace platform::ui {
 
@@ -11,5 +11,7 @@ namespace platform::ui {
 LONG DialogFontEmHeight(int pointSize);
 // The dialog font at an em height in pixels; the caller destroys it.
 cairo_scaled_font_t* CreateDialogScaledFont(LONG emHeight, int weight, bool italic);
+// Metrics of the dialog font at an em height in pixels.
+DialogFontMetrics MeasureDialogFont(LONG emHeight, int weight, bool italic);
 
 }  // namespace platform::ui
