@@ -25,24 +25,39 @@ struct ComboState : ControlState {
     }
 };
 
+constexpr LONG kBorder = 3;  // pixels around the selection field
+
+// The arrow button at the right end is as wide as the window is high.
+LONG ComboArrowWidth(HWND combo)
+{
+    RECT rect;
+    GetClientRect(combo, &rect);
+    return rect.bottom;
+}
+
 bool OwnerDrawn(DWORD style) { return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
 bool HasStrings(DWORD style) { return !OwnerDrawn(style) || (style & CBS_HASSTRINGS); }
 bool Editable(DWORD style) { return (style & 0x3) != CBS_DROPDOWNLIST; }
 
 // Owner-drawn fixed items get their height from the owner once, at creation: the selection
-// field first (item -1), then the list's items (item 0).
+// field first (item -1), then the list's items (item 0). The template's height is the open
+// list's; the window itself is as high as its field.
 void MeasureItems(HWND combo, ComboState& state)
 {
     WindowRecord* record = Live(combo);
     RECT rect;
     GetClientRect(combo, &rect);
-    state.fieldHeight = state.itemHeight = static_cast<UINT>(rect.bottom - rect.top);
-    if (!record || !OwnerDrawn(record->style) || !record->parent) return;
-    for (UINT item : {static_cast<UINT>(-1), 0u}) {
-        MEASUREITEMSTRUCT measure{ODT_COMBOBOX, record->id, item, static_cast<UINT>(rect.right), state.itemHeight, 0};
-        SendMessageW(record->parent, WM_MEASUREITEM, record->id, reinterpret_cast<LPARAM>(&measure));
-        (item == static_cast<UINT>(-1) ? state.fieldHeight : state.itemHeight) = measure.itemHeight;
+    state.fieldHeight = state.itemHeight = HIWORD(static_cast<DWORD>(GetDialogBaseUnits())) + 2;
+    if (record && OwnerDrawn(record->style) && record->parent) {
+        for (UINT item : {static_cast<UINT>(-1), 0u}) {
+            MEASUREITEMSTRUCT measure{ODT_COMBOBOX, record->id, item, static_cast<UINT>(rect.right), state.itemHeight, 0};
+            SendMessageW(record->parent, WM_MEASUREITEM, record->id, reinterpret_cast<LPARAM>(&measure));
+            (item == static_cast<UINT>(-1) ? state.fieldHeight : state.itemHeight) = measure.itemHeight;
+        }
     }
+    if (!(record = Live(combo))) return;
+    const RECT& at = record->rect;
+    MoveWindow(combo, at.left, at.top, rect.right, static_cast<int>(state.fieldHeight) + 2 * kBorder, FALSE);
 }
 
 void ShowSelectionText(HWND combo, ComboState& state)
@@ -91,6 +106,13 @@ void Cancel(HWND combo)
 {
     NotifyParent(combo, CBN_SELENDCANCEL);
     Drop(combo, false);
+}
+
+bool OnArrow(HWND combo, LPARAM point)
+{
+    RECT rect;
+    GetClientRect(combo, &rect);
+    return GET_X_LPARAM(point) >= rect.right - ComboArrowWidth(combo);
 }
 
 void EditText(HWND combo, WCHAR ch)
@@ -188,6 +210,8 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(combo, message, wParam, lParam);
     case WM_LBUTTONDOWN:
         SetFocus(combo);
+        // An editable combo box opens only from its arrow; a drop-down list from anywhere.
+        if (Editable(record->style) && !OnArrow(combo, lParam)) return 0;
         if (state && state->dropped) Cancel(combo); else Drop(combo, true);
         return 0;
     case UIM_CHOOSEITEM: Choose(combo, static_cast<LONG_PTR>(wParam)); return 0;

@@ -104,6 +104,9 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_NCCREATE && !record->dialog) record->dialog = std::make_unique<DialogState>();
     const auto proc = record->dialog ? reinterpret_cast<DLGPROC>(record->dialog->dlgProc) : nullptr;
     if (proc) {
+        // Each message starts with a fresh answer, so one left from an earlier message never
+        // answers this one.
+        record->dialog->msgResult = 0;
         const INT_PTR handled = proc(dialog, message, wParam, lParam);
         if (AnswersDirectly(message)) return handled;
         if (handled) {

@@ -2,6 +2,7 @@
 // until the UI thread reaches the marker.
 #include "platform/ui/input.h"
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <vector>
@@ -85,7 +86,11 @@ ActionResult ChooseSteps(const UserAction& action, std::vector<Step>& steps)
     const auto index = static_cast<WPARAM>(action.index);
     if (IsClass(window, WC_COMBOBOX)) {
         if (action.index < 0 || action.index >= SendMessageW(window, CB_GETCOUNT, 0, 0)) return ActionResult::NoItem;
-        if (!SendMessageW(window, CB_GETDROPPEDSTATE, 0, 0)) AddClick(steps, window, Centre(window));
+        // The click that opens the list lands on the arrow at the right end.
+        RECT rect;
+        GetClientRect(window, &rect);
+        const LPARAM arrow = MAKELPARAM(static_cast<WORD>(std::max<LONG>(rect.right - 2, 0)), static_cast<WORD>(rect.bottom / 2));
+        if (!SendMessageW(window, CB_GETDROPPEDSTATE, 0, 0)) AddClick(steps, window, arrow);
         steps.push_back({window, UIM_CHOOSEITEM, index, 0});
         return ActionResult::Done;
     }
