@@ -140,6 +140,22 @@ INT_PTR RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+Driver::Driver(std::function<void()> work)
+    : thread_([this, work = std::move(work)] {
+          work();
+          finished_ = true;
+          PostMessageW(nullptr, WM_NULL, 0, 0);
+      })
+{
+}
+
+Driver::~Driver()
+{
+    MSG msg;
+    while (!finished_ && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    thread_.join();
+}
+
 platform::ui::ActionResult Click(HWND window) { return platform::ui::Perform({platform::ui::ActionKind::Click, window}); }
 
 platform::ui::ActionResult Key(WORD key, bool shift)

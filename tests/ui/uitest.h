@@ -2,6 +2,7 @@
 // messages windows receive, and a dialog procedure that records what its controls report.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -32,13 +33,15 @@ void Spy(HWND window, std::vector<UINT> messages);
 INT_PTR RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs work on a thread of its own, as a front end would, while the caller (the UI thread) runs
-// a modal loop; joins it when destroyed.
+// a modal loop. When destroyed it keeps the UI thread's queue running, as an application's main
+// loop would, until the work is over.
 class Driver {
 public:
-    explicit Driver(std::function<void()> work) : thread_(std::move(work)) {}
-    ~Driver() { thread_.join(); }
+    explicit Driver(std::function<void()> work);
+    ~Driver();
 
 private:
+    std::atomic<bool> finished_{false};
     std::thread thread_;
 };
 
