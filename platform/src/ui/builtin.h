@@ -51,6 +51,8 @@ namespace platform::ui {
 std::vector<HWND> GroupOf(HWND control);
 // Fills the header of a notification and sends it to the control's parent with WM_NOTIFY.
 LRESULT SendNotify(HWND control, UINT code, NMHDR* header);
+// Loads the picture a static's template names (by number) and shows it.
+void LoadStaticImage(HWND control, HINSTANCE instance, LPCWSTR name, bool icon);
 // The offset along a trackbar's channel at which a position lies.
 LONG TrackbarOffsetOf(HWND trackbar, LONG pos);
 

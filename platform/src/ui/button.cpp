@@ -4,6 +4,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/snapshot.h"
 #include "ui/builtin.h"
+#include "ui/controlpaint.h"
 #include "ui/windowrecord.h"
 
 namespace platform::ui {
@@ -93,6 +94,61 @@ void FocusChanged(HWND button, WORD code)
     if (record && (record->style & BS_NOTIFY)) NotifyParent(button, code);
 }
 
+constexpr LONG kBoxSize = 12;  // pixels of a check box's or radio button's square
+
+void DrawOwnerButton(HWND button, HDC dc, const RECT& rect)
+{
+    WindowRecord* record = Live(button);
+    ButtonState* state = StateOf<ButtonState>(button);
+    UINT itemState = (state && state->pushed ? ODS_SELECTED : 0) | (GetFocus() == button ? ODS_FOCUS : 0) |
+                     (IsWindowEnabled(button) ? 0 : ODS_DISABLED);
+    DRAWITEMSTRUCT draw{ODT_BUTTON, record->id, 0, ODA_DRAWENTIRE, itemState, button, dc, rect, 0};
+    if (record->parent) SendMessageW(record->parent, WM_DRAWITEM, record->id, reinterpret_cast<LPARAM>(&draw));
+}
+
+void PaintButton(HWND button)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(button, &paint);
+    if (!dc) return;
+    WindowRecord* record = Live(button);
+    ButtonState* state = StateOf<ButtonState>(button);
+    const DWORD kind = record->style & BS_TYPEMASK;
+    const RECT rect = paint.rcPaint;
+    const bool enabled = IsWindowEnabled(button) != FALSE;
+    const std::u16string text = record->text;
+    if (kind == BS_OWNERDRAW) {
+        DrawOwnerButton(button, dc, rect);
+    } else if (IsPush(kind)) {
+        FillRect(dc, &rect, GetSysColorBrush(state && state->pushed ? COLOR_3DSHADOW : COLOR_3DFACE));
+        FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
+        if (kind == BS_DEFPUSHBUTTON) {
+            const RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+            FrameRect(dc, &inner, GetSysColorBrush(COLOR_WINDOWFRAME));
+        }
+        DrawLabel(dc, rect, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+    } else if (kind == BS_GROUPBOX) {
+        const RECT frame{rect.left, rect.top + 6, rect.right, rect.bottom};
+        FrameRect(dc, &frame, GetSysColorBrush(COLOR_3DSHADOW));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        const RECT label{rect.left + 8, rect.top, rect.left + 12 + extent.cx, rect.top + extent.cy};
+        FillRect(dc, &label, GetSysColorBrush(COLOR_3DFACE));
+        DrawLabel(dc, RECT{label.left + 2, label.top, label.right, label.bottom}, text, DT_LEFT | DT_SINGLELINE, enabled);
+    } else {
+        const LONG middle = (rect.top + rect.bottom) / 2;
+        const RECT box{rect.left, middle - kBoxSize / 2, rect.left + kBoxSize, middle + kBoxSize / 2};
+        FillRect(dc, &box, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_3DFACE));
+        FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
+        if (state && state->check != BST_UNCHECKED) {
+            const RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+            FillRect(dc, &mark, GetSysColorBrush(state->check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_3DSHADOW));
+        }
+        DrawLabel(dc, RECT{box.right + 4, rect.top, rect.right, rect.bottom}, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
+    }
+    EndPaint(button, &paint);
+}
+
 }  // namespace
 
 LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
@@ -146,6 +202,11 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS: FocusChanged(button, BN_SETFOCUS); return 0;
     case WM_KILLFOCUS: FocusChanged(button, BN_KILLFOCUS); return 0;
     case WM_ENABLE: InvalidateRect(button, nullptr, TRUE); return 0;
+    case WM_PAINT: PaintButton(button); return 0;
+    case WM_ERASEBKGND:
+        // A group box is drawn over what lies inside it, so it leaves its background alone.
+        if (kind == BS_GROUPBOX) return 1;
+        return DefWindowProcW(button, message, wParam, lParam);
     default: return DefWindowProcW(button, message, wParam, lParam);
     }
 }

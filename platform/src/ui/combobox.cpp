@@ -4,6 +4,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/snapshot.h"
 #include "ui/builtin.h"
+#include "ui/controlpaint.h"
 #include "ui/itemlist.h"
 #include "ui/windowrecord.h"
 
@@ -134,6 +135,31 @@ void EditText(HWND combo, WCHAR ch)
     NotifyParent(combo, CBN_EDITCHANGE);
 }
 
+// The selection field: the owner draws it for an owner-drawn combo box, else its text shows.
+void PaintCombo(HWND combo)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(combo, &paint);
+    if (!dc) return;
+    WindowRecord* record = Live(combo);
+    ComboState* state = StateOf<ComboState>(combo);
+    const RECT rect = paint.rcPaint;
+    const bool owner = OwnerDrawn(record->style) && state;
+    PaintField(combo, dc, owner ? u"" : record->text);
+    const RECT arrow{rect.right - ComboArrowWidth(combo), rect.top + 1, rect.right - 1, rect.bottom - 1};
+    FillRect(dc, &arrow, GetSysColorBrush(COLOR_3DFACE));
+    if (owner && record->parent) {
+        const RECT field{rect.left + kBorder, rect.top + kBorder, arrow.left - 1, rect.bottom - kBorder};
+        const UINT focus = GetFocus() == combo ? (ODS_FOCUS | ODS_SELECTED) : 0;
+        const UINT item = state->list.Valid(state->current) ? static_cast<UINT>(state->current) : static_cast<UINT>(-1);
+        const ULONG_PTR data = state->list.Valid(state->current) ? static_cast<ULONG_PTR>(state->list.At(state->current).data) : 0;
+        DRAWITEMSTRUCT draw{ODT_COMBOBOX, record->id, item, ODA_DRAWENTIRE, ODS_COMBOBOXEDIT | focus | (IsWindowEnabled(combo) ? 0 : ODS_DISABLED),
+                            combo, dc, field, data};
+        SendMessageW(record->parent, WM_DRAWITEM, record->id, reinterpret_cast<LPARAM>(&draw));
+    }
+    EndPaint(combo, &paint);
+}
+
 LRESULT AddOrInsert(HWND combo, ComboState& state, LONG_PTR index, LPARAM lParam)
 {
     WindowRecord* record = Live(combo);
@@ -228,6 +254,7 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return DefWindowProcW(combo, message, wParam, lParam);
     case WM_SETFOCUS: InvalidateRect(combo, nullptr, TRUE); NotifyParent(combo, CBN_SETFOCUS); return 0;
+    case WM_PAINT: PaintCombo(combo); return 0;
     case WM_KILLFOCUS:
         if (state && state->dropped) Cancel(combo);
         InvalidateRect(combo, nullptr, TRUE);

@@ -6,6 +6,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/snapshot.h"
 #include "ui/builtin.h"
+#include "ui/controlpaint.h"
 #include "ui/windowrecord.h"
 
 namespace platform::ui {
@@ -97,6 +98,14 @@ LRESULT DateTimeProc(HWND picker, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETTEXT: return FALSE;
     case WM_LBUTTONDOWN: SetFocus(picker); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        if (HDC dc = BeginPaint(picker, &paint)) {
+            PaintField(picker, dc, record->text);
+            EndPaint(picker, &paint);
+        }
+        return 0;
+    }
     case DTM_GETSYSTEMTIME:
         if (!state || !lParam) return GDT_ERROR;
         if (state->none) return GDT_NONE;

@@ -1,6 +1,7 @@
 // The default window procedure: text, closing, and passing help and context-menu requests
 // up to the parent.
 #include "platform/errors.h"
+#include "platform/ui/gdi.h"
 #include "platform/wstring.h"
 #include "ui/windowrecord.h"
 
@@ -49,7 +50,17 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXT: return GetText(window, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(record->text.size());
     case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_PAINT: ValidateRect(window, nullptr); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        if (BeginPaint(window, &paint)) EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        RECT rect;
+        GetClientRect(window, &rect);
+        FillRect(reinterpret_cast<HDC>(wParam), &rect, GetSysColorBrush(COLOR_3DFACE));
+        return 1;
+    }
     case WM_SETFONT: record->font = static_cast<LONG_PTR>(wParam); return 0;
     case WM_GETFONT: return record->font;
     case WM_KEYDOWN:

@@ -5,6 +5,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/snapshot.h"
 #include "ui/builtin.h"
+#include "ui/controlpaint.h"
 #include "ui/windowrecord.h"
 
 namespace platform::ui {
@@ -120,6 +121,18 @@ LRESULT GetSelection(HWND edit, WPARAM wParam, LPARAM lParam)
                                          static_cast<WORD>(std::min<size_t>(state->selEnd, 0xFFFF))));
 }
 
+void PaintEdit(HWND edit)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(edit, &paint);
+    if (!dc) return;
+    const EditState* state = StateOf<EditState>(edit);
+    std::u16string text = Live(edit)->text;
+    if (state && state->passwordChar) text.assign(text.size(), state->passwordChar);
+    PaintField(edit, dc, text);
+    EndPaint(edit, &paint);
+}
+
 }  // namespace
 
 LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
@@ -166,6 +179,7 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
         if (state) state->passwordChar = static_cast<WCHAR>(wParam);
         MarkChanged();
         return 0;
+    case WM_PAINT: PaintEdit(edit); return 0;
     case EM_GETPASSWORDCHAR: return state ? state->passwordChar : 0;
     default: return DefWindowProcW(edit, message, wParam, lParam);
     }

@@ -5,6 +5,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/snapshot.h"
 #include "ui/builtin.h"
+#include "ui/controlpaint.h"
 #include "ui/itemlist.h"
 #include "ui/windowrecord.h"
 
@@ -57,6 +58,29 @@ void Click(HWND listBox, LPARAM point)
     Select(listBox, *state, index);
     WindowRecord* record = Live(listBox);
     if (record && (record->style & LBS_NOTIFY)) NotifyParent(listBox, LBN_SELCHANGE);
+}
+
+void PaintListBox(HWND listBox)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(listBox, &paint);
+    if (!dc) return;
+    ListBoxState* state = StateOf<ListBoxState>(listBox);
+    PaintField(listBox, dc, u"");
+    const bool enabled = IsWindowEnabled(listBox) != FALSE;
+    for (LONG_PTR i = state ? state->top : 0; state && state->list.Valid(i); ++i) {
+        const LONG top = static_cast<LONG>(i - state->top) * state->itemHeight + 1;
+        const RECT row{1, top, paint.rcPaint.right - 1, top + state->itemHeight};
+        if (row.top >= paint.rcPaint.bottom) break;
+        const bool selected = i == state->current;
+        if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        RECT text{row.left + 2, row.top, row.right, row.bottom};
+        const std::u16string& item = state->list.At(i).text;
+        DrawTextW(dc, item.c_str(), static_cast<int>(item.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    EndPaint(listBox, &paint);
 }
 
 LRESULT AddOrInsert(HWND listBox, ListBoxState& state, LONG_PTR index, LPARAM lParam)
@@ -134,6 +158,7 @@ LRESULT ListBoxProc(HWND listBox, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: Click(listBox, lParam); return 0;
+    case WM_PAINT: PaintListBox(listBox); return 0;
     case WM_KEYDOWN:
         if (state && (wParam == VK_DOWN || wParam == VK_UP)) {
             const LONG_PTR next = state->current + (wParam == VK_DOWN ? 1 : -1);

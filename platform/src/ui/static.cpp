@@ -3,6 +3,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/snapshot.h"
 #include "ui/builtin.h"
+#include "ui/controlpaint.h"
 #include "ui/windowrecord.h"
 
 namespace platform::ui {
@@ -29,7 +30,88 @@ LRESULT SetImage(HWND control, UINT type, HANDLE image)
     return reinterpret_cast<LRESULT>(old);
 }
 
+void DrawImage(HDC dc, DWORD kind, HANDLE image)
+{
+    if (!image) return;
+    if (kind == SS_ICON) {
+        DrawIconEx(dc, 0, 0, static_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    HBITMAP bitmap = static_cast<HBITMAP>(image);
+    const SIZE size = GetBitmapSize(bitmap);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    BitBlt(dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void DrawFrame(HDC dc, DWORD kind, const RECT& rect)
+{
+    const int colour = (kind == SS_BLACKFRAME || kind == SS_BLACKRECT) ? COLOR_WINDOWFRAME
+                       : (kind == SS_GRAYFRAME || kind == SS_GRAYRECT)  ? COLOR_3DSHADOW
+                                                                        : COLOR_WINDOW;
+    if (kind >= SS_BLACKRECT && kind <= SS_WHITERECT)
+        FillRect(dc, &rect, GetSysColorBrush(colour));
+    else
+        FrameRect(dc, &rect, GetSysColorBrush(colour));
+}
+
+// Etched lines are a shadow line with a highlight beside it.
+void DrawEtched(HDC dc, DWORD kind, const RECT& rect)
+{
+    if (kind == SS_ETCHEDFRAME) {
+        FrameRect(dc, &rect, GetSysColorBrush(COLOR_3DSHADOW));
+        return;
+    }
+    const bool across = kind == SS_ETCHEDHORZ;
+    const RECT shadow = across ? RECT{rect.left, rect.top, rect.right, rect.top + 1} : RECT{rect.left, rect.top, rect.left + 1, rect.bottom};
+    const RECT light = across ? RECT{rect.left, rect.top + 1, rect.right, rect.top + 2} : RECT{rect.left + 1, rect.top, rect.left + 2, rect.bottom};
+    FillRect(dc, &shadow, GetSysColorBrush(COLOR_3DSHADOW));
+    FillRect(dc, &light, GetSysColorBrush(COLOR_3DHIGHLIGHT));
+}
+
+UINT TextFormat(DWORD kind, DWORD style)
+{
+    const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    if (kind == SS_CENTER) return DT_CENTER | DT_WORDBREAK | prefix;
+    if (kind == SS_RIGHT) return DT_RIGHT | DT_WORDBREAK | prefix;
+    if (kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP) return DT_LEFT | DT_SINGLELINE | prefix;
+    return DT_LEFT | DT_WORDBREAK | prefix;
+}
+
+void PaintStatic(HWND control)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(control, &paint);
+    if (!dc) return;
+    WindowRecord* record = Live(control);
+    StaticState* state = StateOf<StaticState>(control);
+    const DWORD kind = Kind(record);
+    const RECT rect = paint.rcPaint;
+    if (kind == SS_BITMAP || kind == SS_ICON) {
+        DrawImage(dc, kind, state ? state->image : nullptr);
+    } else if (kind >= SS_BLACKRECT && kind <= SS_WHITEFRAME) {
+        DrawFrame(dc, kind, rect);
+    } else if (kind >= SS_ETCHEDHORZ && kind <= SS_ETCHEDFRAME) {
+        DrawEtched(dc, kind, rect);
+    } else if (kind == SS_OWNERDRAW) {
+        DRAWITEMSTRUCT draw{ODT_STATIC, record->id, 0, ODA_DRAWENTIRE, 0, control, dc, rect, 0};
+        if (record->parent) SendMessageW(record->parent, WM_DRAWITEM, record->id, reinterpret_cast<LPARAM>(&draw));
+    } else {
+        DrawLabel(dc, rect, record->text, TextFormat(kind, record->style), IsWindowEnabled(control) != FALSE);
+    }
+    EndPaint(control, &paint);
+}
+
 }  // namespace
+
+void LoadStaticImage(HWND control, HINSTANCE instance, LPCWSTR name, bool icon)
+{
+    // Shared images stay loaded for the process, so the control never frees what it shows.
+    HANDLE image = LoadImageW(instance, name, icon ? IMAGE_ICON : IMAGE_BITMAP, 0, 0, LR_SHARED);
+    if (image) SetImage(control, icon ? IMAGE_ICON : IMAGE_BITMAP, image);
+}
 
 LRESULT StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -40,7 +122,12 @@ LRESULT StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE: {
         record->control = std::make_unique<StaticState>();
         // A picture's text names its image resource; the control shows the image, not the name.
-        if (Kind(record) == SS_BITMAP || Kind(record) == SS_ICON) record->text.clear();
+        const DWORD kind = Kind(record);
+        if (kind != SS_BITMAP && kind != SS_ICON) return TRUE;
+        record->text.clear();
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (create && create->lpszName && IS_INTRESOURCE(create->lpszName))
+            LoadStaticImage(control, create->hInstance, create->lpszName, kind == SS_ICON);
         return TRUE;
     }
     case WM_GETDLGCODE: return DLGC_STATIC;
@@ -54,6 +141,7 @@ LRESULT StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         if (record->style & SS_NOTIFY) NotifyParent(control, STN_CLICKED);
         return 0;
+    case WM_PAINT: PaintStatic(control); return 0;
     default: return DefWindowProcW(control, message, wParam, lParam);
     }
 }

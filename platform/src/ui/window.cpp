@@ -39,6 +39,7 @@ void Unlink(HWND window)
 {
     auto it = LiveWindows().find(window);
     if (it == LiveWindows().end()) return;
+    ReleaseSurface(it->second.get());
     std::vector<HWND>& siblings = SiblingsOf(it->second.get());
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     RetireWindow(std::move(it->second));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/gditypes.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui {
@@ -55,6 +56,7 @@ struct WindowRecord {
     LONG_PTR userData = 0;
     LONG_PTR font = 0;
     bool needsPaint = false;
+    HBITMAP surface = nullptr;  // a top-level window's pixels, which its children paint into too
     bool destroying = false;
     std::unique_ptr<platform::ui::DialogState> dialog;
     std::unique_ptr<platform::ui::ControlState> control;
@@ -80,6 +82,8 @@ void NotifyParent(HWND control, WORD code);
 void MarkChanged();
 ULONGLONG ChangeCount();
 bool IsUiThread();
+// Frees a top-level window's surface when the window goes.
+void ReleaseSurface(WindowRecord* record);
 // DWLP_MSGRESULT, DWLP_DLGPROC and DWLP_USER of a dialog; null for another index or window.
 LONG_PTR* DialogLong(WindowRecord* record, int index);
 

@@ -3,6 +3,7 @@
 // only through SendMessageW and the input and snapshot calls, which run on the UI thread.
 #pragma once
 
+#include "platform/ui/gditypes.h"
 #include "platform/ui/styles.h"
 #include "platform/ui/uitypes.h"
 
@@ -221,10 +222,38 @@ LRESULT DispatchMessageW(const MSG* msg);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+
+// A window's painting lands in its top-level window's surface, at the window's place and
+// clipped to it and its ancestors.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+// The whole window (and its children) is marked for painting; the rectangle is not tracked.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 // Sends WM_PAINT at once when the window needs painting.
 BOOL UpdateWindow(HWND window);
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
+
+namespace platform::ui {
+
+// The pixels of a top-level window as painted so far, for a front end to show (null for a child
+// window or one not painted yet). The window system keeps the bitmap; it lives as long as the
+// window and its size.
+HBITMAP WindowSurface(HWND window);
+// Runs the painting a window and its children are waiting for, now.
+void PaintNow(HWND window);
+
+}  // namespace platform::ui
 BOOL PtInRect(const RECT* rect, POINT point);
