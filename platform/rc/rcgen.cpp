@@ -15,6 +15,7 @@
 // names Windows documents, joined by | with NOT to take a bit away. Texts are UTF-8 with the
 // escapes \\ \" \n \r \t and \uXXXX. '#' lines other than #define and #include, and '//' to the
 // end of a line, are comments. Image files are found beside the script.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -149,6 +150,7 @@ private:
     bool Accept(const char* word);
     void Expect(const char* word, const char* what);
     long long Number();
+    long long Coordinate();
     uint32_t Flags(uint32_t base);
     unsigned Id() { return static_cast<unsigned>(Number()); }
     std::u16string Text(const char* what);
@@ -212,6 +214,15 @@ long long Parser::Number()
         m_lex.Fail(t.line, "unknown name " + t.text);
     }
     m_lex.Fail(t.line, "expected a number or a name");
+}
+
+// A position or size in dialog units, which templates keep in 16 bits.
+long long Parser::Coordinate()
+{
+    const int line = m_lex.Peek().line;
+    const long long value = Number();
+    if (value < -32768 || value > 32767) m_lex.Fail(line, "coordinate out of range: " + std::to_string(value));
+    return value;
 }
 
 // Terms joined by '|', starting from base; "NOT term" takes the term's bits away.
@@ -288,13 +299,13 @@ void Parser::DialogResource(unsigned id, int line)
 {
     Dialog dialog;
     dialog.id = id;
-    dialog.x = Number();
+    dialog.x = Coordinate();
     Expect(",", "x, y, cx, cy");
-    dialog.y = Number();
+    dialog.y = Coordinate();
     Expect(",", "x, y, cx, cy");
-    dialog.cx = Number();
+    dialog.cx = Coordinate();
     Expect(",", "x, y, cx, cy");
-    dialog.cy = Number();
+    dialog.cy = Coordinate();
     if (Accept(",")) dialog.helpId = static_cast<uint32_t>(Number());
     while (!BlockStart()) {
         const rc::Token word = m_lex.Next();
@@ -334,14 +345,14 @@ void Parser::DialogOption(Dialog* dialog, const rc::Token& word)
 void Parser::Position(Control* control, bool sized)
 {
     Expect(",", "x, y");
-    control->x = Number();
+    control->x = Coordinate();
     Expect(",", "x, y");
-    control->y = Number();
+    control->y = Coordinate();
     if (!sized && !AtComma()) return;
     Expect(",", "cx, cy");
-    control->cx = Number();
+    control->cx = Coordinate();
     Expect(",", "cx, cy");
-    control->cy = Number();
+    control->cy = Coordinate();
 }
 
 // The optional trailing "[, exstyle [, helpId]]" of every control statement.

@@ -45,7 +45,22 @@ const BadScript kBadScripts[] = {
     {"300 BITMAP \"" GDI_FIXTURES_DIR "/truncated.bmp\"\n", "pixel data runs past the end of the file"},
     {"300 BITMAP \"" GDI_FIXTURES_DIR "/gdimodule.rc\"\n", "not a BMP file"},
     {"STRING 5 \"a\"\nSTRING 5 \"b\"\n", "bad.rc:2: duplicate string id"},
+    {"100 DIALOGEX 0, 0, 40000, 10\nBEGIN\nEND\n", "bad.rc:1: coordinate out of range: 40000"},
 };
+
+// The build recompiles a module when its script, an included header or a picture changes.
+TEST(Rcgen, ListsEveryFileTheOutputDependsOn)
+{
+    testsupport::TempDir dir;
+    const std::string script = std::string(GDI_FIXTURES_DIR) + "/gdimodule.rc";
+    const testsupport::ProcessResult result =
+        RunProcess({RCGEN_PATH, script, dir.File("out.cpp"), dir.File("out.d")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string deps = testsupport::ReadFile(dir.File("out.d"));
+    EXPECT_EQ(deps.find(dir.File("out.cpp") + ":"), 0u) << deps;
+    for (const char* input : {"gdimodule.rc", "gdimodule_ids.h", "pal8.bmp", "icon.png"})
+        EXPECT_NE(deps.find(std::string(GDI_FIXTURES_DIR) + "/" + input), std::string::npos) << input;
+}
 
 INSTANTIATE_TEST_SUITE_P(BadScripts, RcgenTest, ::testing::ValuesIn(kBadScripts));
 

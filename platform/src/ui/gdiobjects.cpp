@@ -118,8 +118,13 @@ HBITMAP NewBitmap(int width, int height, bool monochrome)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    return AdoptSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), monochrome);
+}
+
+HBITMAP AdoptSurface(cairo_surface_t* surface, bool monochrome)
+{
     auto* bitmap = new BitmapRecord;
-    bitmap->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    bitmap->surface = surface;
     bitmap->monochrome = monochrome;
     RegisterObject(&bitmap->header);
     return bitmap;

@@ -72,6 +72,8 @@ void RegisterIcon(IconRecord* icon);
 void UnregisterIcon(IconRecord* icon);
 
 HBITMAP NewBitmap(int width, int height, bool monochrome);
+// A bitmap record that owns an existing RGB24 surface.
+HBITMAP AdoptSurface(cairo_surface_t* surface, bool monochrome);
 HBRUSH NewBrush(COLORREF color, bool hollow, bool permanent);
 // The DC's drawing area in bitmap coordinates: its clip within the bitmap.
 RECT DrawableArea(const DcRecord& dc);

@@ -66,11 +66,8 @@ cairo_surface_t* Stretch(cairo_surface_t* source, int width, int height)
 
 HBITMAP NewBitmapFrom(const ImageResource& image, int cx, int cy)
 {
-    cairo_surface_t* surface = Stretch(SurfaceOf(image, CAIRO_FORMAT_RGB24), cx ? cx : image.width, cy ? cy : image.height);
-    HBITMAP bitmap = NewBitmap(1, 1, false);
-    cairo_surface_destroy(bitmap->surface);
-    bitmap->surface = surface;
-    return bitmap;
+    return AdoptSurface(Stretch(SurfaceOf(image, CAIRO_FORMAT_RGB24), cx ? cx : image.width, cy ? cy : image.height),
+                        false);
 }
 
 HICON NewIconFrom(const ImageResource& image, int cx, int cy)

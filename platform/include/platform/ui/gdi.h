@@ -173,6 +173,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Refuses (FALSE) an object still selected into a DC; stock and shared objects stay.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
+// Describes a bitmap (BITMAP) or a font (LOGFONTW); with a null buffer, the size it needs.
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 int GetDeviceCaps(HDC dc, int index);
 
@@ -191,7 +192,7 @@ COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
-// The outline in the current pen (inside right and bottom), the inside in the current brush.
+// The outline in the current pen, inside the rectangle; the inside in the current brush.
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
 // From the current position up to, not including, (x, y), which becomes the current position.
