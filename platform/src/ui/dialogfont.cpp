@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "dialogfontface.h"
@@ -83,8 +84,17 @@ cairo_scaled_font_t* CreateDialogScaledFont(LONG emHeight, int weight, bool ital
     return font;
 }
 
+// Measures the font at one size; the answers are kept, as every text call asks for them.
 DialogFontMetrics MeasureDialogFont(LONG emHeight, int weight, bool italic)
 {
+    static auto* measured = new std::map<std::tuple<LONG, bool, bool>, DialogFontMetrics>;
+    static std::mutex lock;
+    const auto key = std::make_tuple(emHeight, weight >= 600, italic);
+    {
+        std::lock_guard guard(lock);
+        auto it = measured->find(key);
+        if (it != measured->end()) return it->second;
+    }
     DialogFontMetrics metrics{};
     metrics.emHeight = emHeight;
     cairo_scaled_font_t* font = CreateDialogScaledFont(emHeight, weight, italic);
@@ -97,6 +107,8 @@ DialogFontMetrics MeasureDialogFont(LONG emHeight, int weight, bool italic)
     metrics.descent = std::lround(extents.descent);
     metrics.height = metrics.ascent + metrics.descent;
     metrics.averageCharWidth = (std::lround(alphabet.x_advance) / 26 + 1) / 2;
+    std::lock_guard guard(lock);
+    measured->emplace(key, metrics);
     return metrics;
 }
 
