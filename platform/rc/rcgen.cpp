@@ -110,6 +110,7 @@ constexpr std::pair<const char*, unsigned> kMenuOptions[] = {
     {"MENUBARBREAK", MF_MENUBARBREAK}, {"MENUBREAK", MF_MENUBREAK},
 };
 
+// The style and menu flag names rcgen knows, with their values.
 const std::map<std::string, uint32_t>& StyleNames()
 {
     static const std::map<std::string, uint32_t> names = {
@@ -120,6 +121,7 @@ const std::map<std::string, uint32_t>& StyleNames()
     return names;
 }
 
+// The text in upper case (ASCII).
 std::string Upper(std::string text)
 {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -182,6 +184,7 @@ std::vector<std::string> Parser::Inputs() const
     return inputs;
 }
 
+// Takes the next token when it is the given word or punctuation.
 bool Parser::Accept(const char* word)
 {
     const rc::Token& t = m_lex.Peek();
@@ -190,6 +193,7 @@ bool Parser::Accept(const char* word)
     return true;
 }
 
+// Takes the given word or punctuation, or stops with what was expected.
 void Parser::Expect(const char* word, const char* what)
 {
     if (!Accept(word)) m_lex.Fail(m_lex.Peek().line, std::string("expected ") + what);
@@ -237,6 +241,7 @@ uint32_t Parser::Flags(uint32_t base)
     return value;
 }
 
+// A quoted text, widened to UTF-16.
 std::u16string Parser::Text(const char* what)
 {
     const rc::Token t = m_lex.Next();
@@ -244,9 +249,11 @@ std::u16string Parser::Text(const char* what)
     return platform::Widen(t.text);
 }
 
+// BEGIN or '{', and END or '}'.
 bool Parser::BlockStart() { return Accept("BEGIN") || Accept("{"); }
 bool Parser::BlockEnd() { return Accept("END") || Accept("}"); }
 
+// Reads the whole script, statement by statement.
 Script Parser::Parse()
 {
     for (;;) {
@@ -270,6 +277,7 @@ Script Parser::Parse()
     }
 }
 
+// STRING id "text".
 void Parser::StringStatement()
 {
     const int line = m_lex.Peek().line;
@@ -277,6 +285,7 @@ void Parser::StringStatement()
     if (!m_script.strings.emplace(id, Text("STRING <id> \"<text>\"")).second) m_lex.Fail(line, "duplicate string id");
 }
 
+// VERSION FILEVERSION|PRODUCTVERSION a,b,c,d, or VERSION VALUE name "text".
 void Parser::VersionStatement()
 {
     const rc::Token kind = m_lex.Next();
@@ -295,6 +304,7 @@ void Parser::VersionStatement()
     m_script.values.emplace_back(name.text, Text("VALUE <name> \"<text>\""));
 }
 
+// id DIALOGEX x, y, cx, cy [, helpId], its options, and its block of controls.
 void Parser::DialogResource(unsigned id, int line)
 {
     Dialog dialog;
@@ -320,6 +330,7 @@ void Parser::DialogResource(unsigned id, int line)
     if (!m_script.dialogs.emplace(id, std::move(dialog)).second) m_lex.Fail(line, "duplicate dialog id");
 }
 
+// STYLE, EXSTYLE, CAPTION or FONT before a dialog's block.
 void Parser::DialogOption(Dialog* dialog, const rc::Token& word)
 {
     if (word.text == "STYLE") {
@@ -362,6 +373,7 @@ void Parser::ExtendedStyleAndHelp(Control* control)
     if (Accept(",")) control->helpId = static_cast<uint32_t>(Number());
 }
 
+// One control statement of a dialog's block.
 Control Parser::ControlStatement(const rc::Token& word)
 {
     Control control;
@@ -401,6 +413,7 @@ Control Parser::ControlStatement(const rc::Token& word)
     return control;
 }
 
+// id MENU and its block.
 void Parser::MenuResource(unsigned id, int line)
 {
     Menu menu;
@@ -448,6 +461,7 @@ std::vector<MenuEntry> Parser::MenuBlock()
     return entries;
 }
 
+// id BITMAP|ICON "file": the file beside the script is read now.
 void Parser::ImageResource(std::map<unsigned, rc::Image>* table, unsigned id, int line)
 {
     const std::string name = platform::Narrow(Text("the image file name"));
@@ -483,6 +497,7 @@ private:
     std::ostringstream m_out;
 };
 
+// Each dialog's controls, then the sorted table of dialogs.
 void WriteDialogs(const Script& script, TextPool* texts, std::ostream& out)
 {
     for (const auto& [id, d] : script.dialogs) {
@@ -515,6 +530,7 @@ void WriteMenuEntries(const std::vector<MenuEntry>& entries, TextPool* texts, st
     }
 }
 
+// Entries of a menu at every level.
 size_t CountEntries(const std::vector<MenuEntry>& entries)
 {
     size_t count = entries.size();
@@ -522,6 +538,7 @@ size_t CountEntries(const std::vector<MenuEntry>& entries)
     return count;
 }
 
+// Each menu's flat entries, then the sorted table of menus.
 void WriteMenus(const Script& script, TextPool* texts, std::ostream& out)
 {
     for (const auto& [id, menu] : script.menus) {
@@ -536,6 +553,7 @@ void WriteMenus(const Script& script, TextPool* texts, std::ostream& out)
     out << "};\n";
 }
 
+// Each image's pixels, then the sorted table of images.
 void WriteImages(const std::map<unsigned, rc::Image>& images, const char* prefix, const char* table, std::ostream& out)
 {
     for (const auto& [id, image] : images) {
@@ -550,6 +568,7 @@ void WriteImages(const std::map<unsigned, rc::Image>& images, const char* prefix
     out << "};\n";
 }
 
+// The string table and the version information.
 void WriteStringsAndVersion(const Script& script, TextPool* texts, std::ostream& out)
 {
     out << "const platform::ResourceString kStrings[] = {\n";
@@ -568,6 +587,7 @@ void WriteStringsAndVersion(const Script& script, TextPool* texts, std::ostream&
     out << "}, kValues, " << script.values.size() << "};\n";
 }
 
+// The whole generated source: texts first, then the tables and their registration.
 void Write(const Script& script, std::ostream& out)
 {
     TextPool texts;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// One raster operation on one pixel's 24 bits.
 uint32_t Combine(DWORD rop, uint32_t source, uint32_t dest)
 {
     switch (rop) {
@@ -31,6 +32,7 @@ uint32_t Convert(uint32_t pixel, const DcRecord& source, const DcRecord& dest)
     return pixel;
 }
 
+// The first pixel of a surface's row.
 uint32_t* Row(cairo_surface_t* surface, LONG y)
 {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +

@@ -29,8 +29,10 @@ DcRecord* NewDc(HBITMAP bitmap)
     return dc;
 }
 
+// Whether a bitmap pixel lies in the area.
 bool InArea(const RECT& area, int x, int y) { return x >= area.left && x < area.right && y >= area.top && y < area.bottom; }
 
+// The address of a bitmap pixel of the DC's bitmap.
 uint32_t* PixelAddress(const DcRecord& dc, int x, int y)
 {
     cairo_surface_t* surface = dc.bitmap->surface;

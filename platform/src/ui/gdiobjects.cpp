@@ -18,12 +18,14 @@ enum class Tag { Object, Dc, Icon };
 
 std::mutex g_registryLock;
 
+// Every live handle with its kind; kept for the life of the process.
 std::unordered_map<const void*, Tag>& Registry()
 {
     static auto* registry = new std::unordered_map<const void*, Tag>;
     return *registry;
 }
 
+// Whether the handle is live and of that kind.
 bool IsRegistered(const void* handle, Tag tag)
 {
     std::lock_guard guard(g_registryLock);
@@ -31,6 +33,7 @@ bool IsRegistered(const void* handle, Tag tag)
     return it != Registry().end() && it->second == tag;
 }
 
+// Adds and removes live handles.
 void Register(const void* handle, Tag tag)
 {
     std::lock_guard guard(g_registryLock);
@@ -43,6 +46,7 @@ void Unregister(const void* handle)
     Registry().erase(handle);
 }
 
+// A registered pen; widths below one draw one pixel wide.
 HPEN NewPen(int style, int width, COLORREF color, bool permanent)
 {
     auto* pen = new PenRecord;
@@ -54,6 +58,7 @@ HPEN NewPen(int style, int width, COLORREF color, bool permanent)
     return pen;
 }
 
+// The stock object of an index, made on first use.
 HGDIOBJ CreateStockObject(int index)
 {
     switch (index) {

@@ -26,6 +26,7 @@ struct Font {
     DialogFontMetrics metrics;
 };
 
+// The scaled font and metrics of a font record; the caller destroys the scaled font.
 Font OpenFont(const FontRecord& record)
 {
     const int weight = record.log.lfWeight ? record.log.lfWeight : FW_NORMAL;
@@ -33,6 +34,7 @@ Font OpenFont(const FontRecord& record)
     return Font{CreateDialogScaledFont(record.emHeight, weight, italic), MeasureDialogFont(record.emHeight, weight, italic)};
 }
 
+// How far the text advances the pen, in pixels.
 double Advance(cairo_scaled_font_t* font, std::u16string_view text)
 {
     cairo_text_extents_t extents;
@@ -40,6 +42,7 @@ double Advance(cairo_scaled_font_t* font, std::u16string_view text)
     return extents.x_advance;
 }
 
+// The text of a Win32 text argument: length -1 means up to the terminating zero.
 std::u16string TextOf(LPCWSTR text, int length)
 {
     if (!text) return {};
@@ -83,6 +86,8 @@ void BreakWords(const Line& paragraph, double width, cairo_scaled_font_t* font, 
     }
 }
 
+// The lines DrawTextW draws: paragraphs at line ends (unless single-line), prefixes taken out,
+// words broken when asked, each line measured.
 std::vector<Line> LayOut(const std::u16string& text, UINT format, double width, cairo_scaled_font_t* font)
 {
     std::vector<std::u16string> paragraphs{{}};

@@ -29,6 +29,7 @@ public:
     void CloseAll() override {}
 };
 
+// The installed service, or the launcher when there is none.
 HelpService& CurrentService()
 {
     static auto* fallback = new LauncherHelp;
@@ -36,6 +37,7 @@ HelpService& CurrentService()
     return service ? *service : *fallback;
 }
 
+// Whether the path names a regular file.
 bool IsFile(const std::string& path)
 {
     struct stat info;

@@ -17,6 +17,7 @@ namespace {
 constexpr int kDefaultIconSize = 32;  // the system's icon size for LR_DEFAULTSIZE
 constexpr UINT kKnownLoadFlags = LR_DEFAULTSIZE | LR_CREATEDIBSECTION | LR_SHARED;
 
+// The number a MAKEINTRESOURCEW name carries; names that are texts are not offered.
 bool IdOf(LPCWSTR name, UINT* id)
 {
     if (!name || !IS_INTRESOURCE(name)) {
@@ -64,6 +65,7 @@ cairo_surface_t* Stretch(cairo_surface_t* source, int width, int height)
     return result;
 }
 
+// A bitmap or icon of a resource image, stretched when a size is asked for.
 HBITMAP NewBitmapFrom(const ImageResource& image, int cx, int cy)
 {
     return AdoptSurface(Stretch(SurfaceOf(image, CAIRO_FORMAT_RGB24), cx ? cx : image.width, cy ? cy : image.height),
@@ -78,6 +80,7 @@ HICON NewIconFrom(const ImageResource& image, int cx, int cy)
     return icon;
 }
 
+// A new image of the module's resource, or null with the last error set.
 HANDLE LoadImageResource(HINSTANCE instance, UINT id, UINT type, int cx, int cy)
 {
     if (type == IMAGE_BITMAP) {
@@ -105,6 +108,7 @@ HANDLE SharedImage(HINSTANCE instance, UINT id, UINT type, int cx, int cy)
     return image;
 }
 
+// Collects cairo's PNG output in a string.
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length)
 {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);

@@ -25,6 +25,7 @@ constexpr INT_PTR kLaunched = 33;
 
 std::atomic<LauncherService*> g_service{nullptr};
 
+// The service used when the host installed none.
 LauncherService& DefaultLauncher()
 {
     static auto* launcher = new SpawnLauncher;
@@ -43,12 +44,14 @@ bool IsUrl(const std::string& file)
     return std::isalpha(static_cast<unsigned char>(file[0])) != 0;
 }
 
+// A regular file we may execute.
 bool IsProgram(const std::string& file)
 {
     struct stat info;
     return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0;
 }
 
+// ShellExecute's code for a failed start.
 INT_PTR ErrorOf(int error, bool opener)
 {
     if (error == ENOENT) return opener ? SE_ERR_NOASSOC : SE_ERR_FNF;
@@ -75,6 +78,7 @@ INT_PTR Spawn(const std::vector<std::string>& args, const std::string& directory
     return kLaunched;
 }
 
+// Text conversions of the wide and system code page arguments.
 std::string Utf8(LPCWSTR text) { return text ? platform::Narrow(text) : std::string(); }
 
 std::u16string WideFromAnsi(LPCSTR text)
