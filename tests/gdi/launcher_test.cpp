@@ -79,6 +79,8 @@ TEST_F(LauncherTest, FailuresAnswerTheirCodes)
         << "nothing to open URLs with";
     EXPECT_EQ(Result(ShellExecuteW(nullptr, u"open", u"/no/such/program", nullptr, nullptr, 1)), SE_ERR_FNF);
     EXPECT_EQ(Result(ShellExecuteW(nullptr, u"print", u"https://192.0.2.7/", nullptr, nullptr, 1)), SE_ERR_NOASSOC);
+    EXPECT_EQ(Result(ShellExecuteA(nullptr, "open", ARGVDUMP_PATH, nullptr, "/no/such/dir", 1)), SE_ERR_PNF);
+    EXPECT_FALSE(testsupport::FileExists(dir_.File("dump"))) << "nothing started";
 }
 
 TEST(SplitParameters, BlanksQuotesAndEscapedQuotes)

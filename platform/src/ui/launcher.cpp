@@ -127,6 +127,9 @@ INT_PTR SpawnLauncher::Launch(const LaunchRequest& request)
 {
     if (request.verb != "open") return SE_ERR_NOASSOC;
     if (!IsUrl(request.file) && IsProgram(request.file)) {
+        struct stat info;
+        if (!request.directory.empty() && (stat(request.directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+            return SE_ERR_PNF;
         std::vector<std::string> args{request.file};
         for (std::string& arg : SplitParameters(request.parameters)) args.push_back(std::move(arg));
         return Spawn(args, request.directory, false);

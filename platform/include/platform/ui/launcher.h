@@ -42,7 +42,7 @@ LauncherService* SetLauncherService(LauncherService* service);
 
 // Starts a program with its parameters, or the opener with a URL or document as its one
 // argument. Parameters split at blanks; double quotes group blanks into one argument and \" is
-// a quote. Only the "open" verb is known.
+// a quote. Only the "open" verb is known; a program's directory must exist (else SE_ERR_PNF).
 class SpawnLauncher : public LauncherService {
 public:
     explicit SpawnLauncher(std::string opener = "xdg-open") : opener_(std::move(opener)) {}
