@@ -50,6 +50,8 @@ bool ParseNumber(std::string text, long long* value)
 Lexer::Lexer(const std::string& file) : m_file(file)
 {
     if (!ReadWhole(file, &m_source)) Fail(0, "cannot open");
+    // Editors on Windows start UTF-8 files with a byte order mark.
+    if (m_source.compare(0, 3, "\xEF\xBB\xBF") == 0) m_pos = 3;
 }
 
 void Lexer::Fail(int line, const std::string& what) const
