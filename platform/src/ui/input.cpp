@@ -207,7 +207,7 @@ ActionResult Perform(const UserAction& action)
             HWND window = action.target;
             PostTask([window, time] { SendMessageW(window, UIM_SETTIME, 0, reinterpret_cast<LPARAM>(&time)); });
         }
-        PostTask([done] { done->set_value(); });
+        PostMarker([done] { done->set_value(); });
     });
     if (!ran || result != ActionResult::Done) return ran ? result : ActionResult::NoWindow;
     std::future<void> reached = done->get_future();

@@ -20,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 struct Entry {
     MSG msg;
     std::function<void()> task;  // set for work queued by other threads and the input API
+    bool marker = false;
 };
 
 struct Timer {
@@ -181,6 +182,25 @@ bool RunOnUiThread(const std::function<void()>& task)
 
 void PostTask(std::function<void()> task) { Enqueue(Entry{MSG{}, std::move(task)}); }
 
+void PostMarker(std::function<void()> task) { Enqueue(Entry{MSG{}, std::move(task), true}); }
+
+void RunQueuedMarkers()
+{
+    std::vector<std::function<void()>> markers;
+    {
+        std::lock_guard guard(g_queueLock);
+        for (auto it = g_queue.begin(); it != g_queue.end();) {
+            if (!it->marker) {
+                ++it;
+                continue;
+            }
+            markers.push_back(std::move(it->task));
+            it = g_queue.erase(it);
+        }
+    }
+    for (auto& marker : markers) marker();
+}
+
 void RetireWindow(std::unique_ptr<WindowRecord> record) { g_retired.push_back(std::move(record)); }
 
 void KillTimersOf(HWND window)
@@ -200,6 +220,7 @@ void RunModalLoop(HWND dialog, const std::function<bool()>& done)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    RunQueuedMarkers();
 }
 
 }  // namespace platform::ui

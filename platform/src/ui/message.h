@@ -18,6 +18,12 @@ bool RunOnUiThread(const std::function<void()>& task);
 // Queues a task that the UI thread runs inside whichever loop is pumping, after the messages
 // posted before it.
 void PostTask(std::function<void()> task);
+// Queues the end-of-action marker of the input API: a task like any other, except that a modal
+// loop that ends runs every marker still queued. The action that ended the loop has had its
+// effect by then, and no loop may be left to reach its marker (the rest of it, such as the key's
+// release, goes to whichever loop runs next).
+void PostMarker(std::function<void()> task);
+void RunQueuedMarkers();
 // A destroyed window's record stays readable until no window procedure is running.
 void RetireWindow(std::unique_ptr<WindowRecord> record);
 void KillTimersOf(HWND window);

@@ -152,6 +152,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         }
         HandleInMenu(session, msg);
     }
+    RunQueuedMarkers();
     for (auto it = session.levels.rbegin(); it != session.levels.rend(); ++it) DestroyWindow(*it);
     SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
