@@ -26,6 +26,11 @@ INT_PTR ControlsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         measure->itemHeight = measure->itemID == static_cast<UINT>(-1) ? 18 : 15;
         return TRUE;
     }
+    if (message == WM_HELP) {
+        const auto& help = *reinterpret_cast<const HELPINFO*>(lParam);
+        Log().push_back("help " + std::to_string(help.iCtrlId));
+        return TRUE;
+    }
     if (message == WM_NOTIFY && g_refused.count(reinterpret_cast<const NMHDR*>(lParam)->code)) {
         Log().push_back(Describe(dialog, message, wParam, lParam) + " refused");
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
@@ -138,6 +143,15 @@ TEST_F(ControlsTest, EnterPressesTheDefaultButtonAndEscapeCancels)
         EXPECT_EQ(Log().back().substr(0, std::string(c.heard).size()), c.heard) << c.key << " " << c.focus;
         DestroyWindow(dialog);
     }
+}
+
+TEST_F(ControlsTest, F1AsksTheDialogForHelpOnTheFocusedControl)
+{
+    Open(IDD_BUTTONS);
+    SetFocus(Item(IDC_TRISTATE));
+    Log().clear();
+    ASSERT_EQ(Key(VK_F1), ActionResult::Done);
+    EXPECT_EQ(Log(), (Lines{"help 1002"}));
 }
 
 TEST_F(ControlsTest, DisabledAndHiddenControlsRefuseInput)
