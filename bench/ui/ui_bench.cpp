@@ -73,22 +73,32 @@ void DriveForty()
     platform::ui::Perform(escape);
 }
 
-// The first page's first activation marks the sheet open; the third page's marks every page made.
+constexpr UINT kShown = WM_APP + 1;
+
+// The first page's first activation asks (through the queue, so after the sheet is shown) for
+// the sheet to be painted: that is the sheet open. The third page's activation, painted, marks
+// every page made.
 INT_PTR PageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
         return TRUE;
     }
-    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != PSN_SETACTIVE) return FALSE;
     HWND sheet = GetParent(page);
-    const LONG_PTR number = GetWindowLongPtrW(page, DWLP_USER);
-    if (number == 1 && g_opened.size() == g_visited.size()) {
+    if (message == kShown) {
+        platform::ui::PaintNow(sheet);
         g_opened.push_back(Micro(Clock::now() - g_sheetStart));
         PostMessageW(sheet, PSM_SETCURSEL, 1, 0);
+        return TRUE;
+    }
+    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != PSN_SETACTIVE) return FALSE;
+    const LONG_PTR number = GetWindowLongPtrW(page, DWLP_USER);
+    if (number == 1 && g_opened.size() == g_visited.size()) {
+        PostMessageW(page, kShown, 0, 0);
     } else if (number == 2) {
         PostMessageW(sheet, PSM_SETCURSEL, 2, 0);
     } else if (number == 3) {
+        platform::ui::PaintNow(sheet);
         g_visited.push_back(Micro(Clock::now() - g_sheetStart));
         PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     }
@@ -115,8 +125,8 @@ void OpenSheets()
         g_sheetStart = Clock::now();
         PropertySheetW(&header);
     }
-    Report("open a three-page property sheet (first page shown)", g_opened);
-    Report("open it and show all three pages", g_visited);
+    Report("open a three-page property sheet until shown and painted", g_opened);
+    Report("open it and show all three pages, the last painted", g_visited);
 }
 
 }  // namespace

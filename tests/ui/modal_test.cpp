@@ -81,6 +81,7 @@ TEST_F(ModalTest, TwoModalDialogsAndAMessageBoxNestAndDisableTheirOwners)
             EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), u"Keep these settings?");
             ASSERT_EQ(Key(VK_RETURN), ActionResult::Done);
             EXPECT_TRUE(EnabledInSnapshot(edits));
+            EXPECT_EQ(platform::ui::TakeSnapshot().focus, GetDlgItem(edits, IDC_EDIT));  // back where it was
 
             // Yes this time, by its button: both inner windows close and the outer comes back.
             ASSERT_EQ(Click(GetDlgItem(edits, IDOK)), ActionResult::Done);
@@ -224,6 +225,7 @@ TEST_F(ModalTest, SnapshotShowsTheTreeAndItsCounterMovesWithChanges)
     ASSERT_EQ(Click(GetDlgItem(dialog, IDC_CHECK)), ActionResult::Done);
     const platform::ui::Snapshot after = platform::ui::TakeSnapshot();
     EXPECT_GT(after.changeCount, before.changeCount);
+    EXPECT_EQ(platform::ui::SnapshotChangeCount(), after.changeCount);
     EXPECT_EQ(platform::ui::FindNode(after, GetDlgItem(dialog, IDC_CHECK))->check, 1);
     DestroyWindow(dialog);
     EXPECT_EQ(platform::ui::FindNode(platform::ui::TakeSnapshot(), dialog), nullptr);

@@ -163,12 +163,11 @@ HWND TopLevelOf(HWND window)
     return nullptr;
 }
 
-INT_PTR RunModal(HWND dialog, HWND owner)
+INT_PTR RunModal(HWND dialog, HWND owner, HWND focusBefore)
 {
     const bool disableOwner = owner && IsWindowEnabled(owner);
     if (disableOwner) EnableWindow(owner, FALSE);
     DialogState* state = StateOfDialog(dialog);
-    state->modal = true;
     if (!state->ended) ShowWindow(dialog, SW_SHOW);
     RunModalLoop(dialog, [dialog] {
         DialogState* s = StateOfDialog(dialog);
@@ -179,6 +178,7 @@ INT_PTR RunModal(HWND dialog, HWND owner)
     // The owner comes back before the dialog goes, so focus has somewhere to return.
     if (disableOwner) EnableWindow(owner, TRUE);
     DestroyWindow(dialog);
+    if (IsWindow(focusBefore) && IsWindowVisible(focusBefore) && IsWindowEnabled(focusBefore)) SetFocus(focusBefore);
     return result;
 }
 
@@ -194,9 +194,10 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, D
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
 {
     owner = TopLevelOf(owner);
+    HWND focusBefore = GetFocus();
     HWND dialog = CreateDialogFromResource(instance, templateName, owner, proc, param);
     if (!dialog) return -1;
-    return RunModal(dialog, owner);
+    return RunModal(dialog, owner, focusBefore);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

@@ -163,8 +163,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
         return 0;
     }
     owner = TopLevelOf(owner);
+    HWND focusBefore = GetFocus();
     HWND box = CreateBox(owner, request);
     if (!box) return 0;
     SendMessageW(box, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&request));
-    return static_cast<int>(RunModal(box, owner));
+    return static_cast<int>(RunModal(box, owner, focusBefore));
 }

@@ -35,7 +35,6 @@ struct DialogState {
     INT_PTR result = 0;
     UINT defaultId = 0;
     SIZE baseUnits{};  // of the dialog's font, for dialog units
-    bool modal = false;
 };
 
 }  // namespace platform::ui
