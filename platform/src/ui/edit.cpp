@@ -11,7 +11,7 @@
 namespace platform::ui {
 namespace {
 
-constexpr size_t kDefaultLimit = 30000;
+constexpr size_t kDefaultLimit = 32767;  // characters, before EM_LIMITTEXT
 constexpr size_t kLargestLimit = 0x7FFFFFFE;
 constexpr WCHAR kPasswordBullet = 0x25CF;
 
