@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/ui/dialogfont.h"
 #include "platform/ui/snapshot.h"
 #include "uitest.h"
 
@@ -143,6 +144,23 @@ TEST_F(ControlsTest, EnterPressesTheDefaultButtonAndEscapeCancels)
         EXPECT_EQ(Log().back().substr(0, std::string(c.heard).size()), c.heard) << c.key << " " << c.focus;
         DestroyWindow(dialog);
     }
+}
+
+TEST_F(ControlsTest, DialogUnitsComeFromTheDialogFontsMetrics)
+{
+    Open(IDD_BUTTONS);
+    const SIZE base = platform::ui::GetDialogFontBaseUnits(8);
+    RECT unit{0, 0, 4, 8};
+    ASSERT_TRUE(MapDialogRect(dialog, &unit));
+    EXPECT_EQ(unit.right, base.cx);
+    EXPECT_EQ(unit.bottom, base.cy);
+    EXPECT_EQ(GetDialogBaseUnits(), static_cast<LONG>(MAKELONG(static_cast<WORD>(base.cx), static_cast<WORD>(base.cy))));
+    RECT client, expected{0, 0, 200, 120};
+    GetClientRect(dialog, &client);
+    MapDialogRect(dialog, &expected);
+    EXPECT_EQ(client.right, expected.right);
+    EXPECT_EQ(client.bottom, expected.bottom);
+    EXPECT_FALSE(MapDialogRect(Item(IDC_CHECK), &expected));  // not a dialog
 }
 
 TEST_F(ControlsTest, F1AsksTheDialogForHelpOnTheFocusedControl)
