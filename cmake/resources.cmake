@@ -1,10 +1,12 @@
-# Compiles a module's resource script (resources/*.rc) into the module.
+# Compiles a module's resource script (resources/*.rc) into the module. rcgen lists the headers
+# and images the script reads, so a changed picture rebuilds the module.
 function(lumeno_resources target script)
   get_filename_component(name ${script} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_resources.cpp)
   add_custom_command(OUTPUT ${out}
-    COMMAND rcgen ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${out}
+    COMMAND rcgen ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${out} ${out}.d
     DEPENDS rcgen ${CMAKE_CURRENT_SOURCE_DIR}/${script}
+    DEPFILE ${out}.d
     COMMENT "Compiling resources of ${target}")
   target_sources(${target} PRIVATE ${out})
 endfunction()

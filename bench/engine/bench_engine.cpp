@@ -9,6 +9,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,8 +17,9 @@
 
 #include "common/coremain.h"
 #include "platform/module.h"
-#include "platform/prompt.h"
+#include "platform/ui/msgbox.h"
 #include "platform/wstring.h"
+#include "subprocess.h"
 #include "ui/featureengine.h"
 #include "uisession.h"
 
@@ -62,6 +64,12 @@ void Print(const char* what, const Stats& s)
     std::printf("%-44s n=%5zu  p50 %8.1f us  p99 %8.1f us  max %8.1f us\n", what, s.n, s.p50, s.p99, s.max);
 }
 
+// Every box takes its default button: the walk measures the engine, not a person.
+class DefaultPrompt final : public platform::ui::PromptService {
+public:
+    int Answer(const platform::ui::PromptRequest& request) override { return request.defaultButton; }
+};
+
 }  // namespace
 
 int main()
@@ -70,12 +78,13 @@ int main()
     const std::string dir = mkdtemp(dirTemplate);
     setenv("LUMENO_ROOT", (dir + "/state").c_str(), 1);
     setenv("TMPDIR", dir.c_str(), 1);
-    const std::string add = std::string("'") + LUMENO_BENCH_BIN + "/lumeno' printer add 'Lumeno 4100DN' >/dev/null";
-    if (std::system(add.c_str()) != 0 || !CoreInitialize(nullptr)) {
+    const std::vector<std::string> add = {std::string(LUMENO_BENCH_BIN) + "/lumeno", "printer", "add", "Lumeno 4100DN"};
+    if (psdriver::RunProgram(add, nullptr) != 0 || !CoreInitialize(nullptr)) {
         std::fprintf(stderr, "bench_engine: cannot install the printer\n");
         return 1;
     }
-    platform::SetPromptHandler([](const platform::PromptRequest& r) { return platform::DefaultAnswer(r.uType); });
+    DefaultPrompt prompt;
+    platform::ui::SetPromptService(&prompt);
     std::string error;
     auto session = psdriver::UiSession::Open("Lumeno 4100DN", &error);
     const std::u16string lib = platform::Widen(std::string(LUMENO_BENCH_DRIVER_DIR) + "/modellib.fpl");
@@ -165,7 +174,8 @@ int main()
     session.reset();
     FreeLibrary(hModelLib);
     CoreTerminate();
-    const std::string rm = "rm -rf '" + dir + "'";
-    (void)std::system(rm.c_str());
+    platform::ui::SetPromptService(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     return 0;
 }

@@ -33,13 +33,29 @@ const void* ImageOf(const void* address)
     return map;
 }
 
+// The entry with the given id in a list sorted by id, or null.
+template <typename Entry>
+const Entry* FindById(const Entry* entries, UINT count, UINT id)
+{
+    if (!entries) return nullptr;
+    const Entry* end = entries + count;
+    const Entry* it = std::lower_bound(entries, end, id, [](const Entry& e, UINT key) { return e.id < key; });
+    return (it != end && it->id == id) ? it : nullptr;
+}
+
 const ResourceString* FindString(const ResourceTable* table, UINT id)
 {
-    if (!table) return nullptr;
-    const ResourceString* end = table->strings + table->stringCount;
-    const ResourceString* it =
-        std::lower_bound(table->strings, end, id, [](const ResourceString& s, UINT key) { return s.id < key; });
-    return (it != end && it->id == id) ? it : nullptr;
+    return table ? FindById(table->strings, table->stringCount, id) : nullptr;
+}
+
+// Looks one kind of resource up through the module handle, setting the last error when missing.
+template <typename Entry>
+const Entry* FindModuleResource(HMODULE module, UINT id, const Entry* ResourceTable::*list, UINT ResourceTable::*count)
+{
+    const ResourceTable* table = FindModuleResources(module);
+    const Entry* entry = table ? FindById(table->*list, table->*count, id) : nullptr;
+    if (!entry) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return entry;
 }
 
 DWORD PackVersion(const WORD v[4], bool high) { return high ? MAKELONG(v[1], v[0]) : MAKELONG(v[3], v[2]); }
@@ -66,6 +82,30 @@ const ResourceTable* FindModuleResources(HMODULE module)
     auto it = Tables().find(image);
     return it == Tables().end() ? nullptr : it->second;
 }
+
+namespace ui {
+
+const DialogTemplate* FindDialogTemplate(HMODULE module, UINT id)
+{
+    return FindModuleResource(module, id, &ResourceTable::dialogs, &ResourceTable::dialogCount);
+}
+
+const MenuTemplate* FindMenuTemplate(HMODULE module, UINT id)
+{
+    return FindModuleResource(module, id, &ResourceTable::menus, &ResourceTable::menuCount);
+}
+
+const ImageResource* FindBitmapResource(HMODULE module, UINT id)
+{
+    return FindModuleResource(module, id, &ResourceTable::bitmaps, &ResourceTable::bitmapCount);
+}
+
+const ImageResource* FindIconResource(HMODULE module, UINT id)
+{
+    return FindModuleResource(module, id, &ResourceTable::icons, &ResourceTable::iconCount);
+}
+
+}  // namespace ui
 
 }  // namespace platform
 

@@ -10,7 +10,7 @@
 #include "common/settingsreader.h"
 #include "modellib/oupm.h"
 #include "platform/module.h"
-#include "platform/prompt.h"
+#include "platform/ui/msgbox.h"
 #include "platform/resource.h"
 #include "platform/wstring.h"
 #include "ui/constraintrules.h"

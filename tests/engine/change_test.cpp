@@ -175,19 +175,22 @@ namespace {
 
 TEST_F(EngineFixture, CollatedCopiesNeedAHardDiskUnlessTheyFitInMemory)
 {
+    // The shipped memory sizes all pass the 192 MB test; a smaller one is written into the PPD.
+    const std::pair<std::string, std::string> kMonochrome = {"*ColorDevice: True", "*ColorDevice: False"};
+    const std::pair<std::string, std::string> kSmallMemory = {"*InstalledMemory 256Meg/256 MB", "*InstalledMemory 128Meg/128 MB"};
     struct Case {
         const char* name;
         bool bColor;
         const char* memory;
         bool bAllowed;
     } cases[] = {
-        {"colour printer without a hard disk", true, "1024MB", false},
-        {"monochrome printer with enough memory", false, "256MB", true},
-        {"monochrome printer with too little memory", false, "128MB", false},
+        {"colour printer without a hard disk", true, "1280Meg", false},
+        {"monochrome printer with enough memory", false, "256Meg", true},
+        {"monochrome printer with too little memory", false, "128Meg", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Open("Lumeno 4100DN", c.bColor ? "" : RewrittenPpd("QN4100DN.PPD", "QN", {{"*ColorDevice: True", "*ColorDevice: False"}}));
+        Open("Lumeno 4100DN", c.bColor ? "" : RewrittenPpd("QN4100DN.PPD", "QN", {kMonochrome, kSmallMemory}));
         Given({{"InstalledMemory", c.memory}});
         EXPECT_EQ(E().SetOption("Collate", "True"), c.bAllowed);
         EXPECT_EQ(Value("Collate"), c.bAllowed ? "True" : "False");

@@ -46,19 +46,22 @@ void EngineFixture::SetUp()
     ASSERT_EQ(RegSetValueExW(key, u"DebugLevel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), 4), ERROR_SUCCESS);
     RegCloseKey(key);
     ASSERT_TRUE(CoreInitialize(nullptr));
-    saved_ = platform::SetPromptHandler([this](const platform::PromptRequest& r) {
-        boxes_.push_back({platform::Narrow(r.text), r.uType});
-        if (answers_.empty()) return platform::DefaultAnswer(r.uType);
-        const int a = answers_.front();
-        answers_.pop_front();
-        return a;
-    });
+    saved_ = platform::ui::SetPromptService(&prompt_);
+}
+
+int RecordingPrompt::Answer(const platform::ui::PromptRequest& request)
+{
+    boxes_->push_back({platform::Narrow(request.text), request.type});
+    if (answers_->empty()) return request.defaultButton;
+    const int answer = answers_->front();
+    answers_->pop_front();
+    return answer;
 }
 
 void EngineFixture::TearDown()
 {
     Close();
-    platform::SetPromptHandler(std::move(saved_));
+    platform::ui::SetPromptService(saved_);
     CoreTerminate();
     testsupport::IsolatedTest::TearDown();
     if (g_originalTmpDir.empty()) unsetenv("TMPDIR");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../support/tempdir.h"
-#include "platform/prompt.h"
+#include "platform/ui/msgbox.h"
 #include "ui/featureengine.h"
 #include "uisession.h"
 
@@ -19,6 +19,17 @@ namespace enginetest {
 struct Box {
     std::string text;
     UINT uType;
+};
+
+// Answers each box with the next given answer, else its default button, and records it.
+class RecordingPrompt final : public platform::ui::PromptService {
+public:
+    RecordingPrompt(std::vector<Box>* boxes, std::deque<int>* answers) : boxes_(boxes), answers_(answers) {}
+    int Answer(const platform::ui::PromptRequest& request) override;
+
+private:
+    std::vector<Box>* boxes_;
+    std::deque<int>* answers_;
 };
 
 class EngineFixture : public testsupport::IsolatedTest {
@@ -50,7 +61,8 @@ protected:
     HMODULE hModelLib_ = nullptr;
 
 private:
-    platform::PromptHandler saved_;
+    RecordingPrompt prompt_{&boxes_, &answers_};
+    platform::ui::PromptService* saved_ = nullptr;
 };
 
 }  // namespace enginetest

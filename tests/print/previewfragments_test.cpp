@@ -31,7 +31,7 @@ TEST_F(JobTest, EveryFragmentKindPreviews)
         {"colour balance", {"$ColorBalanceAdjustment=True"}, {"setcolorbalance get exec"}},
         {"mixed-size staple", {"$MixSizedStapleDocument=True", "PageSize=A3"}, {"}featurecleanup\r\n%-OEMPluginInsertEnd"}},
         {"line correction", {"$LineCorrection=True"}, {"/OrgMx matrix currentmatrix d"}},
-        {"separator pages", {"QNIntSheet=Front", "$SeparatorLocation1=2"}, {"setcoverseparator get exec"}},
+        {"separator pages", {"QNIntSheet=MSI", "$SeparatorLocation1=2"}, {"setcoverseparator get exec"}},
         {"pre-configured colour and duplex", {}, {"get/ColorMode{", "get/Duplex{"}},
     };
     for (const Case& c : cases) {

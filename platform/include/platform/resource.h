@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "platform/ui/uiresource.h"
 
 namespace platform {
 
@@ -24,10 +25,19 @@ struct ResourceVersion {
     UINT valueCount;
 };
 
+// Every list is sorted by id.
 struct ResourceTable {
-    const ResourceString* strings;   // sorted by id
+    const ResourceString* strings;
     UINT stringCount;
     const ResourceVersion* version;  // null when the module has none
+    const ui::DialogTemplate* dialogs;
+    UINT dialogCount;
+    const ui::MenuTemplate* menus;
+    UINT menuCount;
+    const ui::ImageResource* bitmaps;
+    UINT bitmapCount;
+    const ui::ImageResource* icons;
+    UINT iconCount;
 };
 
 // Called by the generated resource source of each module when it is loaded and unloaded.

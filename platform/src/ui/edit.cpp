@@ -1,0 +1,188 @@
+// The single-line edit control: typing, selection, text limit, password and read-only.
+#include <algorithm>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/snapshot.h"
+#include "ui/builtin.h"
+#include "ui/controlpaint.h"
+#include "ui/windowrecord.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr size_t kDefaultLimit = 32767;  // characters, before EM_LIMITTEXT
+constexpr size_t kLargestLimit = 0x7FFFFFFE;
+constexpr WCHAR kPasswordBullet = 0x25CF;
+
+struct EditState : ControlState {
+    size_t limit = kDefaultLimit;
+    size_t selStart = 0;
+    size_t selEnd = 0;
+    WCHAR passwordChar = 0;
+    void Describe(WindowNode& node) const override
+    {
+        if (passwordChar) node.text.assign(node.text.size(), passwordChar);
+        node.selection = static_cast<int>(selStart);
+    }
+};
+
+void Changed(HWND edit)
+{
+    MarkChanged();
+    InvalidateRect(edit, nullptr, TRUE);
+    NotifyParent(edit, EN_UPDATE);
+    NotifyParent(edit, EN_CHANGE);
+}
+
+// Replaces the selection with text, within the limit; false when nothing fits.
+bool ReplaceSelection(HWND edit, std::u16string text)
+{
+    WindowRecord* record = Live(edit);
+    EditState* state = StateOf<EditState>(edit);
+    if (!record || !state) return false;
+    std::u16string& value = record->text;
+    const size_t kept = value.size() - (state->selEnd - state->selStart);
+    const size_t room = state->limit > kept ? state->limit - kept : 0;
+    const bool cut = text.size() > room;
+    if (cut) text.resize(room);
+    if (record->style & ES_UPPERCASE) std::transform(text.begin(), text.end(), text.begin(), [](WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - 32) : c; });
+    if (record->style & ES_LOWERCASE) std::transform(text.begin(), text.end(), text.begin(), [](WCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c; });
+    const bool changes = !text.empty() || state->selEnd > state->selStart;
+    value.replace(state->selStart, state->selEnd - state->selStart, text);
+    state->selStart = state->selEnd = state->selStart + text.size();
+    if (changes) Changed(edit);
+    if (cut) NotifyParent(edit, EN_MAXTEXT);
+    return changes;
+}
+
+void TypeChar(HWND edit, WCHAR ch)
+{
+    WindowRecord* record = Live(edit);
+    EditState* state = StateOf<EditState>(edit);
+    if (!record || !state || (record->style & ES_READONLY)) return;
+    if (ch == VK_BACK) {
+        if (state->selStart == state->selEnd && state->selStart > 0) --state->selStart;
+        ReplaceSelection(edit, u"");
+        return;
+    }
+    if (ch < 0x20) return;
+    if ((record->style & ES_NUMBER) && (ch < u'0' || ch > u'9')) return;
+    ReplaceSelection(edit, std::u16string(1, ch));
+}
+
+void Key(HWND edit, WPARAM key)
+{
+    WindowRecord* record = Live(edit);
+    EditState* state = StateOf<EditState>(edit);
+    if (!record || !state) return;
+    const size_t length = record->text.size();
+    size_t caret = state->selEnd;
+    switch (key) {
+    case VK_LEFT: caret = state->selStart != state->selEnd ? state->selStart : (caret > 0 ? caret - 1 : 0); break;
+    case VK_RIGHT: caret = state->selStart == state->selEnd ? std::min(caret + 1, length) : state->selEnd; break;
+    case VK_HOME: caret = 0; break;
+    case VK_END: caret = length; break;
+    case VK_DELETE:
+        if (record->style & ES_READONLY) return;
+        if (state->selStart == state->selEnd && state->selEnd < length) ++state->selEnd;
+        ReplaceSelection(edit, u"");
+        return;
+    default: return;
+    }
+    state->selStart = state->selEnd = caret;
+    MarkChanged();
+}
+
+void SetSelection(HWND edit, LONG_PTR start, LONG_PTR end)
+{
+    WindowRecord* record = Live(edit);
+    EditState* state = StateOf<EditState>(edit);
+    if (!record || !state) return;
+    const auto length = static_cast<LONG_PTR>(record->text.size());
+    if (start == -1) {
+        state->selStart = state->selEnd = state->selEnd;
+        return;
+    }
+    if (end < 0 || end > length) end = length;
+    start = std::clamp<LONG_PTR>(start, 0, length);
+    state->selStart = static_cast<size_t>(std::min(start, end));
+    state->selEnd = static_cast<size_t>(std::max(start, end));
+    MarkChanged();
+}
+
+LRESULT GetSelection(HWND edit, WPARAM wParam, LPARAM lParam)
+{
+    EditState* state = StateOf<EditState>(edit);
+    if (!state) return 0;
+    if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(state->selStart);
+    if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(state->selEnd);
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<size_t>(state->selStart, 0xFFFF)),
+                                         static_cast<WORD>(std::min<size_t>(state->selEnd, 0xFFFF))));
+}
+
+void PaintEdit(HWND edit)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(edit, &paint);
+    if (!dc) return;
+    const EditState* state = StateOf<EditState>(edit);
+    std::u16string text = Live(edit)->text;
+    if (state && state->passwordChar) text.assign(text.size(), state->passwordChar);
+    PaintField(edit, dc, text);
+    EndPaint(edit, &paint);
+}
+
+}  // namespace
+
+LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowRecord* record = Live(edit);
+    if (!record) return 0;
+    EditState* state = StateOf<EditState>(edit);
+    switch (message) {
+    case WM_NCCREATE: {
+        auto created = std::make_unique<EditState>();
+        if (record->style & ES_PASSWORD) created->passwordChar = kPasswordBullet;
+        record->control = std::move(created);
+        return DefWindowProcW(edit, message, wParam, lParam);
+    }
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETTEXT:
+        DefWindowProcW(edit, message, wParam, lParam);
+        if (state) state->selStart = state->selEnd = 0;
+        NotifyParent(edit, EN_UPDATE);
+        NotifyParent(edit, EN_CHANGE);
+        return TRUE;
+    case WM_CHAR: TypeChar(edit, static_cast<WCHAR>(wParam)); return 0;
+    case WM_KEYDOWN:
+        Key(edit, wParam);
+        return DefWindowProcW(edit, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        SetFocus(edit);
+        SetSelection(edit, static_cast<LONG_PTR>(record->text.size()), -1);
+        return 0;
+    case WM_SETFOCUS: InvalidateRect(edit, nullptr, TRUE); NotifyParent(edit, EN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: InvalidateRect(edit, nullptr, TRUE); NotifyParent(edit, EN_KILLFOCUS); return 0;
+    case EM_LIMITTEXT:
+        if (state) state->limit = wParam ? std::min<size_t>(wParam, kLargestLimit) : kLargestLimit;
+        return 0;
+    case EM_GETLIMITTEXT: return state ? static_cast<LRESULT>(state->limit) : 0;
+    case EM_SETSEL: SetSelection(edit, static_cast<LONG_PTR>(wParam), lParam); return 0;
+    case EM_GETSEL: return GetSelection(edit, wParam, lParam);
+    case EM_REPLACESEL: ReplaceSelection(edit, lParam ? reinterpret_cast<LPCWSTR>(lParam) : u""); return 0;
+    case EM_SETREADONLY:
+        record->style = wParam ? (record->style | ES_READONLY) : (record->style & ~ES_READONLY);
+        MarkChanged();
+        return TRUE;
+    case EM_SETPASSWORDCHAR:
+        if (state) state->passwordChar = static_cast<WCHAR>(wParam);
+        MarkChanged();
+        return 0;
+    case WM_PAINT: PaintEdit(edit); return 0;
+    case EM_GETPASSWORDCHAR: return state ? state->passwordChar : 0;
+    default: return DefWindowProcW(edit, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,55 @@
+// Items of the list-bearing controls.
+#include "ui/itemlist.h"
+
+#include <algorithm>
+
+#include "platform/wstring.h"
+
+namespace platform::ui {
+
+LRESULT ItemList::Insert(LONG_PTR index, std::u16string text, LONG_PTR data, bool sorted)
+{
+    if (sorted) {
+        auto at = std::upper_bound(items_.begin(), items_.end(), text, [](const std::u16string& t, const ListItem& item) {
+            return lstrcmpiW(t.c_str(), item.text.c_str()) < 0;
+        });
+        index = at - items_.begin();
+    } else if (index == -1) {
+        index = static_cast<LONG_PTR>(items_.size());
+    } else if (index < 0 || static_cast<size_t>(index) > items_.size()) {
+        return -1;
+    }
+    items_.insert(items_.begin() + index, ListItem{std::move(text), data});
+    return index;
+}
+
+bool ItemList::Erase(LONG_PTR index)
+{
+    if (!Valid(index)) return false;
+    items_.erase(items_.begin() + index);
+    return true;
+}
+
+LRESULT ItemList::Find(LONG_PTR start, const std::u16string& text, bool exact) const
+{
+    const size_t count = items_.size();
+    const size_t first = Valid(start) ? static_cast<size_t>(start) + 1 : 0;
+    for (size_t n = 0; n < count; ++n) {
+        const size_t i = (first + n) % count;
+        const std::u16string& item = items_[i].text;
+        if (exact ? item.size() != text.size() : item.size() < text.size()) continue;
+        if (lstrcmpiW(item.substr(0, text.size()).c_str(), text.c_str()) == 0) return static_cast<LRESULT>(i);
+    }
+    return -1;
+}
+
+LRESULT ItemList::CopyText(LONG_PTR index, LPARAM buffer) const
+{
+    if (!Valid(index) || !buffer) return -1;
+    const std::u16string& text = items_[static_cast<size_t>(index)].text;
+    std::copy(text.begin(), text.end(), reinterpret_cast<LPWSTR>(buffer));
+    reinterpret_cast<LPWSTR>(buffer)[text.size()] = 0;
+    return static_cast<LRESULT>(text.size());
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,37 @@
+// The items of a combo box or list box: text, item data, sorting and searching, with the
+// indexes and errors both controls answer with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/uitypes.h"
+
+namespace platform::ui {
+
+struct ListItem {
+    std::u16string text;
+    LONG_PTR data = 0;
+};
+
+class ItemList {
+public:
+    // Index of the new item, or -1 for a position past the end (-1 itself appends).
+    LRESULT Insert(LONG_PTR index, std::u16string text, LONG_PTR data, bool sorted);
+    bool Erase(LONG_PTR index);
+    void Clear() { items_.clear(); }
+    // First item from after start (wrapping) whose text begins with, or equals, the given text
+    // without regard to case; -1 when none.
+    LRESULT Find(LONG_PTR start, const std::u16string& text, bool exact) const;
+    bool Valid(LONG_PTR index) const { return index >= 0 && static_cast<size_t>(index) < items_.size(); }
+    LRESULT Count() const { return static_cast<LRESULT>(items_.size()); }
+    ListItem& At(LONG_PTR index) { return items_[static_cast<size_t>(index)]; }
+    const std::vector<ListItem>& Items() const { return items_; }
+    // Copies an item's text into a caller's buffer (which must hold its length + 1).
+    LRESULT CopyText(LONG_PTR index, LPARAM buffer) const;
+
+private:
+    std::vector<ListItem> items_;
+};
+
+}  // namespace platform::ui
