@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/dialog.h"  // the answers are the dialog button ids (IDOK, IDCANCEL, ...)
 #include "platform/ui/window.h"
 
 constexpr UINT MB_OK = 0x00000000;
