@@ -177,7 +177,9 @@ TEST_F(EngineFixture, CollatedCopiesNeedAHardDiskUnlessTheyFitInMemory)
 {
     // The shipped memory sizes all pass the 192 MB test; a smaller one is written into the PPD.
     const std::pair<std::string, std::string> kMonochrome = {"*ColorDevice: True", "*ColorDevice: False"};
-    const std::pair<std::string, std::string> kSmallMemory = {"*InstalledMemory 256Meg/256 MB", "*InstalledMemory 128Meg/128 MB"};
+    const std::pair<std::string, std::string> kSmallMemory = {"*InstalledMemory 256Meg/256 MB: \"\"",
+                                                              "*InstalledMemory 128Meg/128 MB: \"\"\n"
+                                                              "*InstalledMemory 256Meg/256 MB: \"\""};
     struct Case {
         const char* name;
         bool bColor;
