@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -330,22 +330,25 @@ TEST(RequestSession, TimeRunningOutOnUnfitDatagramsGivesTheirResult)
          },
          PMC_E_DECODE},
     };
-    constexpr int kTimeoutMs = 300;
+    // The flood goes on until the request has its result, so the try's whole time is covered
+    // however late the responder gets to run; the time-out only has to outlast its first datagram.
+    constexpr int kTimeoutMs = 2000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackPeer flooding;
-        std::thread responder([&flooding, &c] {
+        std::atomic<bool> answered{false};
+        std::thread responder([&flooding, &c, &answered] {
             std::string request;
             sockaddr_in from{};
-            if (!flooding.Receive(&request, &from, 2000)) return;
+            if (!flooding.Receive(&request, &from, 10000)) return;
             const std::string unfit = c.unfit(request);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs + 500);
-            while (std::chrono::steady_clock::now() < until) flooding.Send(unfit, from);
+            while (!answered.load()) flooding.Send(unfit, from);
         });
         IPmsPdu* pdu = MakePdu(PMS_PDU_GET, {kSysDescr});
         IPmsSnmpTarget* target = MakeCommunityTarget("127.0.0.1", flooding.port(), kTimeoutMs, 0);
         SessionDispatcher* d = pms_create_session_dispatcher(nullptr);
         EXPECT_EQ(d->send_sync(pdu, target), c.result);
+        answered = true;
         responder.join();
         d->release();
         pdu->release();
