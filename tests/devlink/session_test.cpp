@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "codec/codec.h"
 #include "printeragent.h"
@@ -331,8 +332,11 @@ TEST(RequestSession, TimeRunningOutOnUnfitDatagramsGivesTheirResult)
          PMC_E_DECODE},
     };
     // The flood goes on until the request has its result, so the try's whole time is covered
-    // however late the responder gets to run; the time-out only has to outlast its first datagram.
+    // however late the responder gets to run. The try ends with the unfit result only when a
+    // datagram is queued as its time runs out; several senders keep the queue filled while
+    // some of them wait for a CPU on a loaded machine.
     constexpr int kTimeoutMs = 2000;
+    constexpr int kSenders = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackPeer flooding;
@@ -342,7 +346,13 @@ TEST(RequestSession, TimeRunningOutOnUnfitDatagramsGivesTheirResult)
             sockaddr_in from{};
             if (!flooding.Receive(&request, &from, 10000)) return;
             const std::string unfit = c.unfit(request);
-            while (!answered.load()) flooding.Send(unfit, from);
+            auto flood = [&] {
+                while (!answered.load()) flooding.Send(unfit, from);
+            };
+            std::vector<std::thread> senders;
+            for (int i = 1; i < kSenders; ++i) senders.emplace_back(flood);
+            flood();
+            for (std::thread& t : senders) t.join();
         });
         IPmsPdu* pdu = MakePdu(PMS_PDU_GET, {kSysDescr});
         IPmsSnmpTarget* target = MakeCommunityTarget("127.0.0.1", flooding.port(), kTimeoutMs, 0);
