@@ -1,7 +1,8 @@
 // A DEVMODE as the store hands it back, of any content: the private record found through the
 // public part's sizes, every keyword read from it, and the host's option records in the
-// driver-extra area before it. The buffer is exactly as long as its public part claims (the
-// store's reader refuses shorter ones), so any read beyond it is an ASan report.
+// driver-extra area before it, walked alone and through the host's own reader. The buffer is
+// exactly as long as its public part claims (the store's reader refuses shorter ones), so any
+// read beyond it is an ASan report.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "common/coremain.h"
 #include "common/devmode.h"
 #include "common/printerdata.h"
+#include "hostarea.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -39,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t records = pub.dmDriverExtra - (pdm ? sizeof(OEMPrivateDevmode) : 0);
     WalkFeatureKeywords(devmode.data() + pub.dmSize, static_cast<DWORD>(records),
                         [](LPCSTR, LPCSTR, void*) { return true; }, nullptr);
+    (void)ReadHostArea(pPublic, claimed);
     return 0;
 }

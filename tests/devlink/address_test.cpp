@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "addr/address.h"
 #include "socket/datagram.h"
@@ -92,23 +93,20 @@ TEST(DevlinkSocket, UdpRoundTripAndTimeout) {
 
 TEST(DevlinkSocket, Ipv6Loopback) {
     DataGramSocket* s = nullptr;
-    long r = pmc_create_datagram_socket(4, 0, &s);
-    if (r == -201) GTEST_SKIP() << "no IPv6 here";
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(pmc_create_datagram_socket(4, 0, &s), 0) << "an IPv6 socket could not be made";
     DataGramSocket* t = nullptr;
     ASSERT_EQ(pmc_create_datagram_socket(4, 0, &t), 0);
     IPmcNetworkAddress* dst = pmc_create_network_address(nullptr);
     dst->set("::1", 4, t->get_local_address()->get_port());
-    if (s->send("v6", 2, dst) == 0) {
-        char buf[8];
-        long len = 0;
-        IPmcNetworkAddress* src = nullptr;
-        if (t->receive(buf, sizeof buf, 1000, &len, &src) == 0) {
-            EXPECT_EQ(len, 2);
-            EXPECT_EQ(src->get_kind(), 4);
-            src->release();
-        }
-    }
+    EXPECT_EQ(s->send("v6", 2, dst), 0);
+    char buf[8];
+    long len = 0;
+    IPmcNetworkAddress* src = nullptr;
+    ASSERT_EQ(t->receive(buf, sizeof buf, 5000, &len, &src), 0);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(len)), "v6");
+    EXPECT_EQ(src->get_kind(), 4);
+    EXPECT_EQ(src->get_port(), s->get_local_address()->get_port());
+    src->release();
     dst->release();
     s->release();
     t->release();

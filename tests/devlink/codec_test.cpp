@@ -269,8 +269,9 @@ TEST(DevlinkCodec, TooBigReportsWrittenBindings) {
     Bytes b;
     long bindings = -1;
     EXPECT_EQ(encode(m, &b, &bindings), -211);
-    EXPECT_GT(bindings, 0);
-    EXPECT_LT(bindings, 30);
+    // Written from the end of a 1400-byte buffer: each binding is 53 bytes (a 9-byte OID and a
+    // 42-byte OCTET STRING in a 2-byte SEQUENCE header), so 26 fit and the 27th runs out.
+    EXPECT_EQ(bindings, 26);
 }
 
 TEST(DevlinkCodec, PeekHeader) {

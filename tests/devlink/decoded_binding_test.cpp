@@ -237,8 +237,8 @@ TEST(DevlinkDecodedBinding, DecodingIntoUsedPdus) {
     pdu->release();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
 // A released embedded object is poisoned, so using it is still caught although its block lives on.
+// Needs AddressSanitizer's poisoning: built without it nothing dies and the test fails.
 TEST(DevlinkDecodedBindingDeathTest, UseAfterReleaseIsCaught) {
     EXPECT_DEATH(
         {
@@ -252,6 +252,5 @@ TEST(DevlinkDecodedBindingDeathTest, UseAfterReleaseIsCaught) {
         },
         "use-after-poison");
 }
-#endif
 
 }  // namespace

@@ -44,7 +44,8 @@ protected:
     }
     void SetUp() override
     {
-        if (!subnet_->ready()) GTEST_SKIP() << "network namespaces cannot be made here: " << subnet_->error();
+        // Discovery is only proven on a subnet of our own; without one the test fails, never skips.
+        ASSERT_TRUE(subnet_->ready()) << "network namespaces cannot be made here: " << subnet_->error();
         for (auto* a : agents_) ASSERT_TRUE(a && a->running()) << (a ? a->error() : "");
         ASSERT_TRUE(relays_);
     }

@@ -160,6 +160,17 @@ TEST_F(FacadeTest, AWalkToTheEndOfTheAgentsViewEnds)
     data_->add_get_oid(last.c_str(), false);
     EXPECT_EQ(data_->walk(list, "1.3.6.1.4.1.47301.9.3"), 0);
     EXPECT_EQ(list->size(), 0);
+
+    // One row before the end: the walk brings exactly the last row, then ends cleanly.
+    ASSERT_EQ(OpenV1(), 0);
+    const std::string before = kTable + "." + std::to_string(kTableRows - 1);
+    data_->add_get_oid(before.c_str(), false);
+    EXPECT_EQ(data_->walk(list, "1.3.6.1.4.1.47301.9.3"), 0);
+    ASSERT_EQ(list->size(), 1);
+    auto* it = list->create_iterator(nullptr);
+    EXPECT_EQ(OidText(list->get(it), 0), last);
+    EXPECT_EQ(ValueText(list->get(it), 0), "row " + std::to_string(kTableRows));
+    list->release_iterator(it);
     list->release();
 }
 

@@ -44,7 +44,7 @@ TEST(DevlinkRecycler, MemoryGivenBackOnAnotherThreadIsNotLost) {
     }).join();
 }
 
-#ifdef __SANITIZE_ADDRESS__
+// Needs AddressSanitizer's poisoning: built without it nothing dies and the test fails.
 TEST(DevlinkRecyclerDeathTest, UseAfterReleaseIsStillCaught) {
     EXPECT_DEATH(
         {
@@ -54,6 +54,5 @@ TEST(DevlinkRecyclerDeathTest, UseAfterReleaseIsStillCaught) {
         },
         "use-after-poison");
 }
-#endif
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "codec/codec.h"
 #include "printeragent.h"
@@ -330,22 +331,34 @@ TEST(RequestSession, TimeRunningOutOnUnfitDatagramsGivesTheirResult)
          },
          PMC_E_DECODE},
     };
-    constexpr int kTimeoutMs = 300;
+    // The flood goes on until the request has its result, so the try's whole time is covered
+    // however late the responder gets to run. The try ends with the unfit result only when a
+    // datagram is queued as its time runs out; several senders keep the queue filled while
+    // some of them wait for a CPU on a loaded machine.
+    constexpr int kTimeoutMs = 2000;
+    constexpr int kSenders = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackPeer flooding;
-        std::thread responder([&flooding, &c] {
+        std::atomic<bool> answered{false};
+        std::thread responder([&flooding, &c, &answered] {
             std::string request;
             sockaddr_in from{};
-            if (!flooding.Receive(&request, &from, 2000)) return;
+            if (!flooding.Receive(&request, &from, 10000)) return;
             const std::string unfit = c.unfit(request);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs + 500);
-            while (std::chrono::steady_clock::now() < until) flooding.Send(unfit, from);
+            auto flood = [&] {
+                while (!answered.load()) flooding.Send(unfit, from);
+            };
+            std::vector<std::thread> senders;
+            for (int i = 1; i < kSenders; ++i) senders.emplace_back(flood);
+            flood();
+            for (std::thread& t : senders) t.join();
         });
         IPmsPdu* pdu = MakePdu(PMS_PDU_GET, {kSysDescr});
         IPmsSnmpTarget* target = MakeCommunityTarget("127.0.0.1", flooding.port(), kTimeoutMs, 0);
         SessionDispatcher* d = pms_create_session_dispatcher(nullptr);
         EXPECT_EQ(d->send_sync(pdu, target), c.result);
+        answered = true;
         responder.join();
         d->release();
         pdu->release();

@@ -5,11 +5,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "printeragent.h"
@@ -100,7 +100,7 @@ TEST_P(SilentAgent, HoldsUpOnlyItsOwnThread)
     std::thread waiting([&] {
         SessionDispatcher* d = pms_create_session_dispatcher(nullptr);
         IPmsPdu* pdu = MakePdu(PMS_PDU_GET, {kSysDescr});
-        IPmsSnmpTarget* t = UsmTarget(silent, kUserShaAes, 2, 2, 2, 3000);
+        IPmsSnmpTarget* t = UsmTarget(silent, kUserShaAes, 2, 2, 2, 8000);
         if (engine_known) t->as_usm()->set_engine_id("\x80\x00\x1f\x88\x80\x01\x02\x03\x04", 9);
         silent_result = d->send_sync(pdu, t);
         silent_done = true;
@@ -108,8 +108,10 @@ TEST_P(SilentAgent, HoldsUpOnlyItsOwnThread)
         t->release();
         d->release();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // Ten answered requests while the other thread is still waiting for its silent agent.
+    // Once the silent agent has the other thread's first datagram (the request or the engine-ID
+    // probe), that thread is waiting; ten requests are answered meanwhile.
+    pollfd arrived{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&arrived, 1, 30000), 1) << "the waiting thread sent nothing";
     EXPECT_EQ(AskRows(agent.port(), kUserNoAuth, 0, 0, 0, 1, 10), 10);
     EXPECT_FALSE(silent_done.load());
     waiting.join();

@@ -39,7 +39,8 @@ void JobTest::UsePreConfiguration(const std::string& text)
     const std::string driver = TempPath() + "/driver";
     std::filesystem::create_directories(driver);
     for (const auto& entry : std::filesystem::directory_iterator(DriverDir()))
-        std::filesystem::copy(entry.path(), driver + "/" + entry.path().filename().string());
+        std::filesystem::copy(entry.path(), driver + "/" + entry.path().filename().string(),
+                              std::filesystem::copy_options::overwrite_existing);
     WriteFile(driver + "/modellib.cfg", text);
     setenv("LUMENO_DRIVER_DIR", driver.c_str(), 1);
 }

@@ -19,7 +19,7 @@ protected:
     // `lumeno printer data set` on the default printer.
     void Data(const std::string& name, const std::string& type, const std::string& value);
     // Gives the test a driver directory of its own, a copy of the build's with this
-    // pre-configuration file beside the modules.
+    // pre-configuration file beside the modules; a later call replaces the file.
     void UsePreConfiguration(const std::string& text);
     void TearDown() override;
     static bool Has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }

@@ -224,6 +224,107 @@ TEST(PreConfig, Rules)
     EXPECT_EQ(d.Find("$JobType"), nullptr);
 }
 
+// What one pre-configuration section leaves in the entry of one setting keyword.
+struct PreConfigCase {
+    const char* what;
+    std::string section;  // lines of [DEFAULT]
+    const char* keyword;
+    const char* option;  // null: the keyword has no entry
+    bool enforced;
+    DWORD display;
+};
+
+void CheckPreConfigCases(const std::vector<PreConfigCase>& cases)
+{
+    for (const PreConfigCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreConfigList list = Parse("[DEFAULT]\n" + c.section);
+        const PreConfigEntry* e = list.Find(c.keyword);
+        if (!c.option) {
+            EXPECT_EQ(e, nullptr);
+            continue;
+        }
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->szOption, c.option);
+        EXPECT_EQ(e->bEnforced != FALSE, c.enforced);
+        EXPECT_EQ(e->dwDisplay, c.display);
+    }
+}
+
+TEST(PreConfig, DisplayStates)
+{
+    CheckPreConfigCases({
+        {"show", "JobType.display=show\n", "$JobType", "", false, PCD_SHOW},
+        {"hide", "JobType.display=hide\n", "$JobType", "", false, PCD_HIDE},
+        {"dimout", "JobType.display=dimout\n", "$JobType", "", false, PCD_DIMMED},
+        {"2 is show", "BannerSheet.display=2\n", "$BannerSheet", "", false, PCD_SHOW},
+        {"0 is hide", "BannerSheet.display=0\n", "$BannerSheet", "", false, PCD_HIDE},
+        {"1 is dimmed", "BannerSheet.display=1\n", "$BannerSheet", "", false, PCD_DIMMED},
+        {"a later display wins", "Duplex.display=hide\nDuplex.display=show\n", "Duplex", "", false, PCD_SHOW},
+        {"display beside a default", "Duplex.default=duplex_long\nDuplex.display=show\n", "Duplex", "DuplexNoTumble",
+         false, PCD_SHOW},
+        {"an enforced entry stays dimmed", "Duplex=duplex_long\nDuplex.display=show\n", "Duplex", "DuplexNoTumble", true,
+         PCD_DIMMED},
+    });
+}
+
+TEST(PreConfig, DefaultsAndEnforcedInOrder)
+{
+    CheckPreConfigCases({
+        {"the first default stays", "Duplex.default=duplex_long\nDuplex.default=duplex_short\n", "Duplex",
+         "DuplexNoTumble", false, PCD_NONE},
+        {"the first default stays, numbers", "JobType.default=2\nJobType.default=1\n", "$JobType", "Proof", false,
+         PCD_NONE},
+        {"enforced after a default replaces it", "Duplex.default=1\nDuplex.enforced=2\n", "Duplex", "DuplexTumble", true,
+         PCD_DIMMED},
+        {"a default after enforced changes nothing", "Duplex.enforced=2\nDuplex.default=1\n", "Duplex", "DuplexTumble",
+         true, PCD_DIMMED},
+        {"the first enforced stays", "ColorMode=color\nColorMode=gray\n", "KTColorMode", "Color", true, PCD_DIMMED},
+        {"a line without attribute is enforced", "BannerSheet=start_page\n", "$BannerSheet", "PrintStartPage", true,
+         PCD_DIMMED},
+        {"an unknown attribute", "Duplex.sometimes=1\n", "Duplex", nullptr, false, PCD_NONE},
+    });
+}
+
+TEST(PreConfig, ValueWordsMacrosAndLetterCase)
+{
+    CheckPreConfigCases({
+        {"normal_print", "JobType=normal_print\n", "$JobType", "Normal", true, PCD_DIMMED},
+        {"secure_print", "JobType=secure_print\n", "$JobType", "Secure", true, PCD_DIMMED},
+        {"sample_print", "JobType=sample_print\n", "$JobType", "Proof", true, PCD_DIMMED},
+        {"box_print", "JobType=box_print\n", "$JobType", "Box", true, PCD_DIMMED},
+        {"delay_print", "JobType=delay_print\n", "$JobType", "Delay", true, PCD_DIMMED},
+        {"dfax_print", "JobType=dfax_print\n", "$JobType", "DFax", true, PCD_DIMMED},
+        {"use_setting", "BannerSheet=use_setting\n", "$BannerSheet", "UsePrinterSetting", true, PCD_DIMMED},
+        {"none", "BannerSheet=none\n", "$BannerSheet", "None", true, PCD_DIMMED},
+        {"none_duplex", "Duplex=none_duplex\n", "Duplex", "None", true, PCD_DIMMED},
+        {"gray", "ColorMode=gray\n", "KTColorMode", "Black", true, PCD_DIMMED},
+        {"hard disk on", "Option_HardDisk.default=on\n", "KTHardDisk", "True", false, PCD_NONE},
+        {"hard disk false", "Option_HardDisk.default=false\n", "KTHardDisk", "False", false, PCD_NONE},
+        {"duplex option off", "Option_Duplex.default=off\n", "KTDuplexOption", "False", false, PCD_NONE},
+        {"keys, attributes and words in any case", "jOBtYPE.DEFAULT=SECURE_PRINT\n", "$JobType", "Secure", false,
+         PCD_NONE},
+        {"display word in capitals", "JobType.DISPLAY=SHOW\n", "$JobType", "", false, PCD_SHOW},
+        {"macro in lower case", "monocolor_print=On\n", "KTColorMode", "Black", true, PCD_DIMMED},
+        {"macro off", "MONOCOLOR_PRINT=off\n", "KTColorMode", nullptr, false, PCD_NONE},
+        {"banner macro", "BANNER_PRINT=1\n", "$BannerSheet", "PrintStartPage", true, PCD_DIMMED},
+        {"long-edge duplex macro", "DUPLEX_PRINT_LONG=on\n", "Duplex", "DuplexNoTumble", true, PCD_DIMMED},
+        {"long-edge duplex macro's option", "DUPLEX_PRINT_LONG=on\n", "KTDuplexOption", "True", false, PCD_NONE},
+        {"short-edge duplex macro", "DUPLEX_PRINT_SHORT=true\n", "Duplex", "DuplexTumble", true, PCD_DIMMED},
+    });
+}
+
+TEST(PreConfig, PartsOfAtMost63Characters)
+{
+    const std::string k63(63, 'K'), k64(64, 'K'), v63(63, 'v'), v64(64, 'v');
+    CheckPreConfigCases({
+        {"value of 63", "JobType.default=" + v63 + "\n", "$JobType", v63.c_str(), false, PCD_NONE},
+        {"value of 64", "JobType.default=" + v64 + "\n", "$JobType", nullptr, false, PCD_NONE},
+        {"key of 63", k63 + ".default=x\n", k63.c_str(), "x", false, PCD_NONE},
+        {"key of 64", k64 + ".default=x\n", k64.c_str(), nullptr, false, PCD_NONE},
+    });
+}
+
 TEST_F(SettingsTest, ReaderConversionsAndPreConfig)
 {
     OEMPrivateDevmode dm;
