@@ -75,8 +75,8 @@ TEST_F(FragmentsTest, SeparatorPagesListTheSetPositions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> options = c.options;
-        options.push_back("QNIntSheet=Back");
-        EXPECT_TRUE(Has(Setup(options), "featurebegin{\r\n%%BeginNonPPDFeature: OEMPluginIntSheet Back\r\n"
+        options.push_back("QNIntSheet=Tray2");
+        EXPECT_TRUE(Has(Setup(options), "featurebegin{\r\n%%BeginNonPPDFeature: OEMPluginIntSheet Tray2\r\n"
                                         "1 dict dup/SeparatorPages[" + c.list + "]put\r\n" + body));
     }
 }
