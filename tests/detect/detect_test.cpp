@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostileagent.h"
+#include "featurekeywordhex.h"
 #include "processrun.h"
 #include "snmpagent.h"
 #include "tempdir.h"
@@ -67,18 +68,6 @@ protected:
     }
 };
 
-// The hex form "printer data get" shows of a keyword/option record of FeatureKeyword.
-std::string RecordHex(const std::string& keyword, const std::string& option)
-{
-    std::string hex;
-    char b[3];
-    for (unsigned char c : keyword + std::string(1, '\0') + option + std::string(1, '\0') + "\n") {
-        std::snprintf(b, sizeof b, "%02X", c);
-        hex += b;
-    }
-    return hex;
-}
-
 TEST_F(DetectTest, LiveDetectionFollowsTheAgentsOptions)
 {
     struct Case {
@@ -132,16 +121,16 @@ TEST_F(DetectTest, ApplyReplacesDetectedOptionsAndKeepsTheRest)
     ASSERT_TRUE(agent.running()) << agent.error();
     AddPrinter("Net", agent.PortName());
     const std::string before = GetData("Net", "FeatureKeyword");
-    ASSERT_TRUE(Has(before, RecordHex("QNDuplexOption", "True"))) << "the PPD's default: a duplex unit";
-    ASSERT_TRUE(Has(before, RecordHex("QNFaxModule", "False")));
+    ASSERT_TRUE(Has(before, testsupport::FeatureKeywordRecordHex("QNDuplexOption", "True"))) << "the PPD's default: a duplex unit";
+    ASSERT_TRUE(Has(before, testsupport::FeatureKeywordRecordHex("QNFaxModule", "False")));
 
     const auto r = RunLumeno({"printer", "detect-options", "Net", "--apply"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string after = GetData("Net", "FeatureKeyword");
-    EXPECT_TRUE(Has(after, RecordHex("QNDuplexOption", "False")));
-    EXPECT_TRUE(Has(after, RecordHex("QNPaperTrayConfiguration", "1TrayModule")));
-    EXPECT_TRUE(Has(after, RecordHex("InstalledMemory", "768Meg")));
-    EXPECT_TRUE(Has(after, RecordHex("QNFaxModule", "False"))) << "options nobody detected stay";
+    EXPECT_TRUE(Has(after, testsupport::FeatureKeywordRecordHex("QNDuplexOption", "False")));
+    EXPECT_TRUE(Has(after, testsupport::FeatureKeywordRecordHex("QNPaperTrayConfiguration", "1TrayModule")));
+    EXPECT_TRUE(Has(after, testsupport::FeatureKeywordRecordHex("InstalledMemory", "768Meg")));
+    EXPECT_TRUE(Has(after, testsupport::FeatureKeywordRecordHex("QNFaxModule", "False"))) << "options nobody detected stay";
     EXPECT_TRUE(Has(GetData("Net", "FeatureKeywordSize"), "REG_DWORD"));
     EXPECT_TRUE(Has(GetData("Net", "OEMNetAddress"), "127.0.0.1"));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/store.h"
+#include "featurekeywordhex.h"
 #include "processrun.h"
 #include "snmpagent.h"
 #include "tempdir.h"
@@ -47,18 +48,6 @@ protected:
         return RunLumeno({"printer", "data", "get", printer, value}).out;
     }
 };
-
-// A hex dump of the bytes of a record of FeatureKeyword, as "printer data get" shows them.
-std::string RecordHex(const std::string& keyword, const std::string& option)
-{
-    std::string hex;
-    char b[3];
-    for (unsigned char c : keyword + std::string(1, '\0') + option + std::string(1, '\0') + "\n") {
-        std::snprintf(b, sizeof b, "%02X", c);
-        hex += b;
-    }
-    return hex;
-}
 
 TEST_F(StoreCli, DamagedSavedSettingsAreRefusedWithAClearError)
 {
@@ -111,9 +100,9 @@ TEST_F(StoreCli, FeatureKeywordLongerThanItsSizeKeepsEveryRecord)
     const auto r = RunLumeno({"printer", "detect-options", "U", "--apply"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string list = Data("U", "FeatureKeyword");
-    EXPECT_TRUE(Has(list, RecordHex("QNFaxModule", "False"))) << "records beyond the stale size stay";
-    EXPECT_TRUE(Has(list, RecordHex("QNSelectID", "UserID_AccountID")));
-    EXPECT_TRUE(Has(list, RecordHex("QNPaperTrayConfiguration", "1TrayModule")));
+    EXPECT_TRUE(Has(list, testsupport::FeatureKeywordRecordHex("QNFaxModule", "False"))) << "records beyond the stale size stay";
+    EXPECT_TRUE(Has(list, testsupport::FeatureKeywordRecordHex("QNSelectID", "UserID_AccountID")));
+    EXPECT_TRUE(Has(list, testsupport::FeatureKeywordRecordHex("QNPaperTrayConfiguration", "1TrayModule")));
     // The size is repaired by the write.
     const std::string marker = "REG_BINARY    ";
     const size_t at = list.find(marker);
