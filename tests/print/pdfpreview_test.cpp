@@ -1,8 +1,9 @@
 // A PDF document printed through the driver, and the preview of its first page looked at pixel
 // by pixel.
 #include <gtest/gtest.h>
-#include <png.h>
+#include <cairo.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -14,27 +15,40 @@ namespace {
 using testsupport::JobTest;
 
 struct Image {
-    png_uint_32 width = 0, height = 0;
-    std::vector<png_byte> rgb;  // 3 bytes a pixel, rows top down
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // 3 bytes a pixel, rows top down
     // The pixel at a fraction of the width and height.
-    const png_byte* At(double x, double y) const
+    const unsigned char* At(double x, double y) const
     {
         const size_t col = static_cast<size_t>(x * width), row = static_cast<size_t>(y * height);
         return &rgb[(row * width + col) * 3];
     }
 };
 
-// Reads a PNG as 8-bit RGB; false when it cannot be read.
+// Reads a PNG as 8-bit RGB through cairo, the project's own image library; false when it cannot
+// be read.
 bool ReadPng(const std::string& path, Image* image)
 {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    image->width = png.width;
-    image->height = png.height;
-    image->rgb.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        image->width = static_cast<unsigned>(cairo_image_surface_get_width(surface));
+        image->height = static_cast<unsigned>(cairo_image_surface_get_height(surface));
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        image->rgb.clear();
+        for (unsigned row = 0; row < image->height; ++row) {
+            const auto* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(row) * stride);
+            for (unsigned col = 0; col < image->width; ++col) {
+                // cairo keeps 0xAARRGGBB words; a preview is opaque, so no alpha to undo.
+                const uint32_t p = pixels[col];
+                image->rgb.insert(image->rgb.end(), {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                                     static_cast<unsigned char>(p)});
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return ok;
 }
 
 // Two A4 pages; the first has its top-left quarter red and the rest blank.
@@ -66,7 +80,7 @@ TEST_F(JobTest, PdfPrintsAndItsPreviewShowsTheFirstPage)
         bool red;
     } points[] = {{0.25, 0.25, true}, {0.10, 0.40, true}, {0.75, 0.25, false}, {0.25, 0.75, false}, {0.75, 0.75, false}};
     for (const auto& p : points) {
-        const png_byte* px = image.At(p.x, p.y);
+        const unsigned char* px = image.At(p.x, p.y);
         SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y << ": " << int(px[0]) << " " << int(px[1]) << " "
                                         << int(px[2]));
         EXPECT_GT(px[0], 200);
