@@ -11,6 +11,7 @@
 #include "session/fragment.h"
 #include "session/requestid.h"
 #include "session/sessionbase.h"
+#include "session/sessionclock.h"
 #include "socket/datagram.h"
 
 namespace devlink {
@@ -34,14 +35,15 @@ void observe(bool sent, const void* data, long length, const IPmcNetworkAddress*
 // them would hold the wait open for ever.
 class WaitBudget {
 public:
-    explicit WaitBudget(long ms)
-        : remaining_(ms), deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {}
+    WaitBudget(const IPmsSessionClock* clock, long ms)
+        : clock_(clock), remaining_(ms), deadline_(clock->now() + std::chrono::milliseconds(ms)) {}
     long remaining() const { return remaining_; }
     void charge() {
-        auto left = deadline_ - std::chrono::steady_clock::now();
+        auto left = deadline_ - clock_->now();
         remaining_ = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
     }
 private:
+    const IPmsSessionClock* clock_;
     long remaining_;
     std::chrono::steady_clock::time_point deadline_;
 };
@@ -58,6 +60,7 @@ struct Datagram {
 
 class CRequestSession final : public CSessionBase {
 public:
+    explicit CRequestSession(const IPmsSessionClock* clock) : clock_(clock) {}
     ~CRequestSession() override { drop_socket(); }
     using CSessionBase::send_broad_cast_sync;
     using CSessionBase::send_sync;
@@ -94,6 +97,7 @@ private:
     long receive(long timeout_ms, Datagram* datagram);
     long send_request(const IPmsRawPacket* request, const IPmcNetworkAddress* destination);
 
+    const IPmsSessionClock* clock_;
     DataGramSocket* socket_ = nullptr;
 };
 
@@ -154,7 +158,7 @@ long CRequestSession::single_exchange(IPmsPdu* pdu, IPmsSnmpTarget* target, long
         r = send_request(request, destination);
         if (r) break;
         r = PMC_E_TIMEOUT;
-        for (WaitBudget wait(target->get_timeout()); wait.remaining() > 0 && !done; wait.charge()) {
+        for (WaitBudget wait(clock_, target->get_timeout()); wait.remaining() > 0 && !done; wait.charge()) {
             Datagram datagram;
             long got = receive(wait.remaining(), &datagram);
             if (got == PMC_E_TIMEOUT) {
@@ -278,7 +282,7 @@ long CRequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target,
         PMC_LOG(L(), PMC_LOG_DEBUG, "broad cast: try %ld.", attempt);
         r = send_request(request, destination);
         if (r) break;
-        for (WaitBudget wait(target->get_timeout()); wait.remaining() > 0; wait.charge()) {
+        for (WaitBudget wait(clock_, target->get_timeout()); wait.remaining() > 0; wait.charge()) {
             Datagram datagram;
             long got = receive(wait.remaining(), &datagram);
             if (got == PMC_E_TIMEOUT) break;
@@ -314,9 +318,15 @@ long CRequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target,
 
 }  // namespace
 
+// The community session used everywhere outside tests: its waits run on the steady clock.
 IPmsSession* pms_create_request_session(long* result) {
-    auto* s = new (std::nothrow) CRequestSession();
-    set_result(result, s ? PMC_OK : PMC_E_NOMEM);
+    return pms_create_request_session_with_clock(pms_steady_clock(), result);
+}
+
+// A session without a clock could not count a wait down, so none is made.
+IPmsSession* pms_create_request_session_with_clock(const IPmsSessionClock* clock, long* result) {
+    auto* s = clock ? new (std::nothrow) CRequestSession(clock) : nullptr;
+    set_result(result, !clock ? PMC_E_INVALID : s ? PMC_OK : PMC_E_NOMEM);
     return s;
 }
 

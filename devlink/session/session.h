@@ -3,6 +3,7 @@
 #pragma once
 
 #include "devlink.h"
+#include "session/sessionclock.h"
 #include "snmp/pdu.h"
 
 namespace devlink {
@@ -34,5 +35,7 @@ SessionDispatcher* pms_create_session_dispatcher(long* result);
 // The two session kinds: SNMPv1/v2c community targets, and SNMPv3 USM targets.
 IPmsSession* pms_create_request_session(long* result);
 IPmsSession* pms_create_v3_session(long* result);
+// A community session that counts its waits against the given clock, which must outlive it.
+IPmsSession* pms_create_request_session_with_clock(const IPmsSessionClock* clock, long* result);
 
 }  // namespace devlink

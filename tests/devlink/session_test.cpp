@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -286,13 +287,30 @@ std::string Answer(const std::string& request, long id_offset, const char* text)
     return answer;
 }
 
+// A clock that moves on by a fixed step each time the session reads it: a wait's time runs out
+// after a known number of datagrams, however late the machine lets the responder run.
+class SteppingClock final : public IPmsSessionClock {
+public:
+    explicit SteppingClock(std::chrono::microseconds step) : step_(step) {}
+    std::chrono::steady_clock::time_point now() const override { return start_ + step_ * readings_++; }
+
+private:
+    std::chrono::microseconds step_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    mutable std::atomic<long> readings_{0};
+};
+
 TEST(RequestSession, AHostileResponderCannotPassOffAWrongAnswer)
 {
+    // Time stands still for the session: every datagram is looked at within the one wait.
+    SteppingClock stopped(std::chrono::microseconds(0));
+    IPmsSession* session = pms_create_request_session_with_clock(&stopped, nullptr);
+    ASSERT_NE(session, nullptr);
     LoopbackPeer hostile;
     std::thread responder([&hostile] {
         std::string request;
         sockaddr_in from{};
-        if (!hostile.Receive(&request, &from, 2000)) return;
+        if (!hostile.Receive(&request, &from, 10000)) return;
         const std::string right = Answer(request, 0, "right");
         hostile.Send(Answer(request, 1, "wrong id"), from);
         hostile.Send(right.substr(0, right.size() / 2), from);  // truncated
@@ -302,68 +320,75 @@ TEST(RequestSession, AHostileResponderCannotPassOffAWrongAnswer)
         hostile.Send(right, from);
     });
     IPmsPdu* pdu = MakePdu(PMS_PDU_GET, {kSysDescr});
-    IPmsSnmpTarget* target = MakeCommunityTarget("127.0.0.1", hostile.port(), 2000, 0);
-    SessionDispatcher* d = pms_create_session_dispatcher(nullptr);
-    EXPECT_EQ(d->send_sync(pdu, target), 0);
+    IPmsSnmpTarget* target = MakeCommunityTarget("127.0.0.1", hostile.port(), 10000, 0);
+    EXPECT_EQ(session->send_sync(pdu, target), 0);
     responder.join();
     EXPECT_EQ(ValueText(pdu, 0), "right");
     EXPECT_EQ(pdu->get_type(), PMS_PDU_RESPONSE);
-    d->release();
+    session->release();
     pdu->release();
     target->release();
 }
 
-// A responder that keeps sending datagrams that do not answer the request, for longer than the
-// time-out: the try ends with what the last of them was, not with a plain time-out.
+// Sends the unfit form of the first request it receives until told to stop.
+void FloodWithUnfit(LoopbackPeer* peer, std::string (*unfit)(const std::string&), const std::atomic<bool>* stop)
+{
+    std::string request;
+    sockaddr_in from{};
+    if (!peer->Receive(&request, &from, 10000)) return;
+    const std::string datagram = unfit(request);
+    while (!stop->load()) peer->Send(datagram, from);
+}
+
+// A responder that keeps sending datagrams that do not answer the request: when the try's time
+// runs out on them it ends with what the last of them was, not with a plain time-out. The
+// session's clock decides when the time is out; the real wait is long enough for any machine.
 TEST(RequestSession, TimeRunningOutOnUnfitDatagramsGivesTheirResult)
 {
+    using std::chrono::microseconds;
+    constexpr long kTimeoutMs = 10000;
+    auto anotherId = [](const std::string& request) { return Answer(request, 1, "wrong id"); };
+    auto undecodable = [](const std::string& request) {
+        std::string answer = Answer(request, 0, "right");
+        answer[answer.size() - 7] = '\x47';  // the OCTET STRING tag becomes an unknown one
+        return answer;
+    };
     struct Case {
         const char* what;
         std::string (*unfit)(const std::string& request);
+        microseconds step;
         long result;
     } cases[] = {
-        {"another request-id", [](const std::string& request) { return Answer(request, 1, "wrong id"); }, PMC_E_REQID},
-        {"an undecodable value",
-         [](const std::string& request) {
-             std::string answer = Answer(request, 0, "right");
-             answer[answer.size() - 7] = '\x47';  // the OCTET STRING tag becomes an unknown one
-             return answer;
-         },
-         PMC_E_DECODE},
+        {"another request-id, time out at the first", anotherId, microseconds(kTimeoutMs * 1000), PMC_E_REQID},
+        {"an undecodable value, time out at the first", undecodable, microseconds(kTimeoutMs * 1000), PMC_E_DECODE},
+        // Under a millisecond between datagrams: the time they take must still add up.
+        {"another request-id, many quick ones", anotherId, microseconds(999), PMC_E_REQID},
+        {"an undecodable value, many quick ones", undecodable, microseconds(999), PMC_E_DECODE},
     };
-    // The flood goes on until the request has its result, so the try's whole time is covered
-    // however late the responder gets to run. The try ends with the unfit result only when a
-    // datagram is queued as its time runs out; several senders keep the queue filled while
-    // some of them wait for a CPU on a loaded machine.
-    constexpr int kTimeoutMs = 2000;
-    constexpr int kSenders = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SteppingClock clock(c.step);
+        IPmsSession* session = pms_create_request_session_with_clock(&clock, nullptr);
+        ASSERT_NE(session, nullptr);
         LoopbackPeer flooding;
         std::atomic<bool> answered{false};
-        std::thread responder([&flooding, &c, &answered] {
-            std::string request;
-            sockaddr_in from{};
-            if (!flooding.Receive(&request, &from, 10000)) return;
-            const std::string unfit = c.unfit(request);
-            auto flood = [&] {
-                while (!answered.load()) flooding.Send(unfit, from);
-            };
-            std::vector<std::thread> senders;
-            for (int i = 1; i < kSenders; ++i) senders.emplace_back(flood);
-            flood();
-            for (std::thread& t : senders) t.join();
-        });
+        std::thread responder(FloodWithUnfit, &flooding, c.unfit, &answered);
         IPmsPdu* pdu = MakePdu(PMS_PDU_GET, {kSysDescr});
         IPmsSnmpTarget* target = MakeCommunityTarget("127.0.0.1", flooding.port(), kTimeoutMs, 0);
-        SessionDispatcher* d = pms_create_session_dispatcher(nullptr);
-        EXPECT_EQ(d->send_sync(pdu, target), c.result);
+        EXPECT_EQ(session->send_sync(pdu, target), c.result);
         answered = true;
         responder.join();
-        d->release();
+        session->release();
         pdu->release();
         target->release();
     }
+}
+
+TEST(RequestSession, ANullClockIsRefused)
+{
+    long result = 0;
+    EXPECT_EQ(pms_create_request_session_with_clock(nullptr, &result), nullptr);
+    EXPECT_EQ(result, PMC_E_INVALID);
 }
 
 TEST(SessionDispatcher, RefusesTargetsNoSessionServes)
