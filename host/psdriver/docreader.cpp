@@ -1,6 +1,7 @@
 #include "docreader.h"
 
 #include <cstring>
+#include <utility>
 
 namespace psdriver {
 
@@ -106,6 +107,15 @@ bool PlannedLines::StartSegment()
     }
     m_segmentEnd = m_index.PageEnd(static_cast<size_t>(page));
     return m_reader.Seek(m_index.pages[static_cast<size_t>(page)]);
+}
+
+// What was already read must stay part of the new plan.
+bool PlannedLines::Replan(std::vector<int> plan)
+{
+    if (m_segment > 1 || plan.empty()) return false;
+    if (m_segment == 1 && (m_plan.empty() || plan[0] != m_plan[0])) return false;
+    m_plan = std::move(plan);
+    return true;
 }
 
 bool PlannedLines::Next(std::string* line)

@@ -49,6 +49,10 @@ class PlannedLines {
 public:
     PlannedLines(FILE* f, PageIndex index, std::vector<int> plan);
     bool Next(std::string* line);
+    // Changes the plan while the part before the first page, or the first planned page, is
+    // read; in the second case only to a plan that starts with that same page. False when
+    // the plan stays.
+    bool Replan(std::vector<int> plan);
 
 private:
     bool StartSegment();

@@ -159,6 +159,7 @@ std::string SpoolErrorText(DWORD error)
     case ERROR_NOT_CONNECTED: return "the printer stopped taking the job";
     case ERROR_TIMEOUT: return "the printer took nothing more within the time-out (socket://HOST:PORT?timeout=SECONDS)";
     case ERROR_CANTWRITE: return "cannot write the job";
+    case ERROR_DISK_FULL: return "no space left on the destination";
     default: return "cannot open the destination";
     }
 }
@@ -485,6 +486,17 @@ std::string Points(double v)
     return text;
 }
 
+// The driver takes the copy count from the DEVMODE after the begin-setup injection, where the
+// plug-in may have changed it (a fax job goes out once): the rest of the page plan follows it.
+void FollowCopies(Host& h, const Layout& layout, PlannedLines* planned, int documentPages)
+{
+    const int copies = std::max<int>(1, h.Public()->dmCopies);
+    if (!planned || copies == layout.copies) return;
+    Layout changed = layout;
+    changed.copies = copies;
+    if (planned->Replan(PlanPages(changed, documentPages))) h.result->copies = copies;
+}
+
 void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layout)
 {
     const std::string format = h.core->Option("%OutputFormat");
@@ -509,10 +521,12 @@ void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layo
     // The document in its own order, or its pages in the layout's order.
     LineReader reader(in);
     std::unique_ptr<PlannedLines> planned;
+    int documentPages = 0;
     if (!layout.Natural()) {
         PageIndex index;
-        if (IndexPages(in, &index) && index.Count() > 0)
-            planned = std::make_unique<PlannedLines>(in, index, PlanPages(layout, index.Count()));
+        documentPages = IndexPages(in, &index) ? index.Count() : 0;
+        if (documentPages > 0)
+            planned = std::make_unique<PlannedLines>(in, index, PlanPages(layout, documentPages));
         else
             reader.Seek(0);
     }
@@ -535,6 +549,7 @@ void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layo
         h.Inject(PSINJECT_ENDPROLOG);
         h.Put("%%EndProlog\r\n%%BeginSetup\r\n");
         h.Inject(PSINJECT_BEGINSETUP);
+        FollowCopies(h, layout, planned.get(), documentPages);
         WriteFeatures(h);
     };
     auto endSetup = [&] {

@@ -69,6 +69,9 @@ Job* Find(HANDLE h)
     return it == g_jobs.end() ? nullptr : it->second;
 }
 
+// A full disk or device is told apart from other write failures, so the user knows the cure.
+DWORD WriteError(int error) { return error == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE; }
+
 bool FlushBuffer(Job* job)
 {
     size_t done = 0;
@@ -77,7 +80,7 @@ bool FlushBuffer(Job* job)
         if (n < 0) {
             if (errno == EINTR) continue;
             job->failed = true;
-            job->error = errno == ENOSPC ? ERROR_CANTWRITE : ERROR_CANTWRITE;
+            job->error = WriteError(errno);
             return false;
         }
         done += static_cast<size_t>(n);
@@ -346,7 +349,7 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
         }
         if (!WriteAll(job->fd, data, cbBuf)) {
             job->failed = true;
-            job->error = ERROR_CANTWRITE;
+            job->error = WriteError(errno);
             SetLastError(job->error);
             return FALSE;
         }

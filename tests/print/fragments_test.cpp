@@ -2,18 +2,13 @@
 // separator pages, image shift and the pre-configured colour mode and duplex.
 #include <gtest/gtest.h>
 
+#include "fragmenttext.h"
 #include "jobfixture.h"
 
 namespace {
 
+using testsupport::CustomCall;
 using testsupport::JobTest;
-
-// A call of the printer's custom procedure set as the job carries it.
-std::string CustomCall(const std::string& name, const std::string& procedure, const std::string& args)
-{
-    return "featurebegin{\r\n%%BeginNonPPDFeature: OEMPlugin" + name + " " + args + "\r\n" + args +
-           "/Custom/ProcSet findresource/" + procedure + " get exec\r\n%%EndNonPPDFeature\r\n}featurecleanup\r\n";
-}
 
 class FragmentsTest : public JobTest {
 protected:

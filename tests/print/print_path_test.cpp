@@ -267,6 +267,13 @@ TEST_F(PrintPathTest, SocketPrinterThatStopsReadingTimesOut)
     close(fd);
 }
 
+TEST_F(PrintPathTest, AFullDestinationSaysSo)
+{
+    const testsupport::ProcessResult r = RunLumeno({"print", "--output", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no space left on the destination"), std::string::npos) << r.err;
+}
+
 TEST_F(PrintPathTest, DamagedOrRefusedJobsSaySo)
 {
     // A plug-in starved of memory still lets the job out, without its header: the user is warned.
