@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "commandline.h"
 #include "facade/getdata.h"
 #include "session/datagramtrace.h"
 #include "session/session.h"
@@ -38,6 +40,7 @@ struct Options {
     std::vector<std::string> rest;
 };
 
+// A wrong use, with the usage of the snmp commands.
 [[noreturn]] void Usage(const std::string& why) { throw UsageError(why + "\nusage: lumeno " + kSnmpUsage); }
 
 long Choice(const std::string& value, const std::vector<std::string>& words, const char* option)
@@ -76,48 +79,48 @@ void SplitAgent(const std::string& agent, Options* o)
     o->host = host;
 }
 
-Options Parse(const Args& args)
+// The options as given on the command line, before they are checked.
+struct Given {
+    std::string version = "1", level = "noAuthNoPriv", authProtocol = "MD5", privProtocol = "DES";
+    std::string timeout = "1", retries = "5";
+    std::vector<std::string> positional;  // AGENT[:PORT] and the OIDs
+};
+
+// Checks what a command was given and makes it the request's options.
+Options Finish(const std::string& command, const Given& g, Options o)
 {
-    if (args.empty()) Usage("missing sub-command");
-    Options o;
-    o.command = args[0];
-    const std::vector<std::string> commands = {"get", "getnext", "walk", "set", "discover"};
-    Choice(o.command, commands, "the sub-command");
-    std::vector<std::string> positional;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-d") {
-            o.dump = true;
-            continue;
-        }
-        if (a.size() != 2 || a[0] != '-' || std::strchr("vculaAxXntr", a[1]) == nullptr) {
-            positional.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) Usage("option " + a + " needs a value");
-        const std::string& v = args[++i];
-        switch (a[1]) {
-        case 'v': o.version = Choice(v, {"1", "", "3"}, "-v"); break;
-        case 'c': o.community = v; break;
-        case 'u': o.user = v; break;
-        case 'l': o.level = Choice(v, {"noAuthNoPriv", "authNoPriv", "authPriv"}, "-l"); break;
-        case 'a': o.authProtocol = Choice(v, {"", "MD5", "SHA"}, "-a"); break;
-        case 'A': o.authPass = v; break;
-        case 'x': o.privProtocol = Choice(v, {"", "DES", "AES"}, "-x"); break;
-        case 'X': o.privPass = v; break;
-        case 'n': o.context = v; break;
-        case 't': o.timeoutMs = Number(v, "-t"); break;
-        case 'r': o.retries = Number(v, "-r") / 1000; break;
-        }
-    }
+    o.command = command;
+    o.version = Choice(g.version, {"1", "", "3"}, "-v");
     if (o.version == 1) Usage("bad value \"\" for -v");
-    if (positional.empty()) Usage("missing agent");
-    SplitAgent(positional[0], &o);
-    o.rest.assign(positional.begin() + 1, positional.end());
+    o.level = Choice(g.level, {"noAuthNoPriv", "authNoPriv", "authPriv"}, "-l");
+    o.authProtocol = Choice(g.authProtocol, {"", "MD5", "SHA"}, "-a");
+    o.privProtocol = Choice(g.privProtocol, {"", "DES", "AES"}, "-x");
+    o.timeoutMs = Number(g.timeout, "-t");
+    o.retries = Number(g.retries, "-r") / 1000;
+    if (g.positional.empty()) Usage("missing agent");
+    SplitAgent(g.positional[0], &o);
+    o.rest.assign(g.positional.begin() + 1, g.positional.end());
     if (o.command != "discover" && o.rest.empty()) Usage("missing OID");
     if (o.command == "set" && (o.rest.size() != 3 || o.rest[1] != "i")) Usage("set takes OID i VALUE");
     if (o.command == "walk" && o.rest.size() != 1) Usage("walk takes one OID");
     return o;
+}
+
+// The options of the common SNMP tools, which every snmp command takes.
+void AddSessionOptions(CLI::App* c, Options& o, Given& g)
+{
+    c->add_option("-v", g.version, "SNMP version: 1 or 3")->capture_default_str();
+    c->add_option("-c", o.community, "community (SNMPv1)")->capture_default_str();
+    c->add_option("-u", o.user, "user name (SNMPv3)");
+    c->add_option("-l", g.level, "security level: noAuthNoPriv, authNoPriv or authPriv")->capture_default_str();
+    c->add_option("-a", g.authProtocol, "authentication protocol: MD5 or SHA")->capture_default_str();
+    c->add_option("-A", o.authPass, "authentication pass phrase");
+    c->add_option("-x", g.privProtocol, "privacy protocol: DES or AES")->capture_default_str();
+    c->add_option("-X", o.privPass, "privacy pass phrase");
+    c->add_option("-n", o.context, "context name");
+    c->add_option("-t", g.timeout, "timeout in seconds")->capture_default_str();
+    c->add_option("-r", g.retries, "retries")->capture_default_str();
+    c->add_flag("-d", o.dump, "dump the datagrams sent and received in hexadecimal");
 }
 
 void Dump(bool sent, const unsigned char* data, size_t length, const char* peer)
@@ -371,15 +374,43 @@ int Discover(const Options& o)
 
 }  // namespace
 
-int SnmpCommand(const Args& args)
+namespace {
+
+// Runs one snmp command once its options are checked.
+void Run(const Options& o)
 {
-    const Options o = Parse(args);
     if (o.dump) pms_set_datagram_observer(Dump);
-    if (o.command == "get") return Request(o, PMS_PDU_GET);
-    if (o.command == "getnext") return Request(o, PMS_PDU_GETNEXT);
-    if (o.command == "walk") return Walk(o);
-    if (o.command == "set") return Set(o);
-    return Discover(o);
+    if (o.command == "get") Request(o, PMS_PDU_GET);
+    else if (o.command == "getnext") Request(o, PMS_PDU_GETNEXT);
+    else if (o.command == "walk") Walk(o);
+    else if (o.command == "set") Set(o);
+    else Discover(o);
+}
+
+// One snmp command with the session options and its positional arguments.
+void AddSnmpCommand(CLI::App& snmp, const std::string& name, const std::string& about, const std::string& arguments,
+                    const std::string& example)
+{
+    CLI::App* c = AddCommand(snmp, name, about, example);
+    auto o = std::make_shared<Options>();
+    auto g = std::make_shared<Given>();
+    AddSessionOptions(c, *o, *g);
+    c->add_option("AGENT", g->positional, "AGENT[:PORT] (port 161 by default), then " + arguments);
+    c->callback([name, o, g] { Run(Finish(name, *g, *o)); });
+}
+
+}  // namespace
+
+void AddSnmpCommands(CLI::App& root)
+{
+    CLI::App* snmp = AddFamily(root, "snmp", "SNMP requests to a printer, with the options of the common SNMP tools");
+    AddSnmpCommand(*snmp, "get", "Read the values of OIDs", "OID...", "lumeno snmp get -c public 127.0.0.1:16161 1.3.6.1.2.1.1.1.0");
+    AddSnmpCommand(*snmp, "getnext", "Read the values following OIDs", "OID...", "lumeno snmp getnext 127.0.0.1:16161 1.3.6.1.2.1.1");
+    AddSnmpCommand(*snmp, "walk", "Read every value below an OID", "one OID", "lumeno snmp walk 127.0.0.1:16161 1.3.6.1.2.1.43");
+    AddSnmpCommand(*snmp, "set", "Write an INTEGER value", "OID i VALUE",
+                   "lumeno snmp set -c private 127.0.0.1:16161 1.3.6.1.2.1.43.5.1.1.3.1 i 4");
+    AddSnmpCommand(*snmp, "discover", "Ask every agent on a broadcast address", "[OID...] (sysDescr by default)",
+                   "lumeno snmp discover 127.255.255.255:16161");
 }
 
 }  // namespace lumeno
