@@ -414,25 +414,25 @@ PaperChoices MarkedPaper(ppd_file_t* ppd)
     return {size ? size->choice : "", slot ? slot->choice : ""};
 }
 
-void MarkIfKnown(ppd_file_t* ppd, const char* feature, const std::string& option)
+void MarkIfKnown(Host& h, const char* feature, const std::string& option)
 {
-    if (!option.empty() && ppdFindChoice(ppdFindOption(ppd, feature), option.c_str()))
-        ppdMarkOption(ppd, feature, option.c_str());
+    ppd_choice_t* c = option.empty() ? nullptr : ppdFindChoice(ppdFindOption(h.ppd, feature), option.c_str());
+    if (c) h.core->Mark(c);
 }
 
 // Takes the page's paper into the PPD marks and the DEVMODE the plug-in reads, and writes the
 // invocations of what the page changed.
 void ApplyPageMedia(Host& h, const PaperChoices& setup, const PageMedia& page)
 {
-    MarkIfKnown(h.ppd, "PageSize", setup.pageSize);
-    MarkIfKnown(h.ppd, "InputSlot", setup.inputSlot);
+    MarkIfKnown(h, "PageSize", setup.pageSize);
+    MarkIfKnown(h, "InputSlot", setup.inputSlot);
     const std::pair<const char*, const std::string*> asked[] = {{"PageSize", &page.pageSize},
                                                                 {"InputSlot", &page.inputSlot}};
     for (const auto& [feature, option] : asked) {
         ppd_option_t* opt = ppdFindOption(h.ppd, feature);
-        const ppd_choice_t* c = option->empty() ? nullptr : ppdFindChoice(opt, option->c_str());
+        ppd_choice_t* c = option->empty() ? nullptr : ppdFindChoice(opt, option->c_str());
         if (!c) continue;
-        ppdMarkOption(h.ppd, feature, c->choice);
+        h.core->Mark(c);
         if (c->code && *c->code) h.Put(FeatureInvocation(opt, c));
     }
     UpdatePaper(h);
@@ -443,7 +443,7 @@ void ApplyPageMedia(Host& h, const PaperChoices& setup, const PageMedia& page)
 Layout JobLayout(Host& h)
 {
     const DEVMODEW* dm = h.Public();
-    if (h.core->Option("%PagePerSheet") == "Booklet") MarkIfKnown(h.ppd, "Duplex", "DuplexTumble");
+    if (h.core->Option("%PagePerSheet") == "Booklet") MarkIfKnown(h, "Duplex", "DuplexTumble");
     const std::string duplex = h.core->Option("Duplex");
     const Layout layout = ChooseLayout(h.core->Option("%PagePerSheet"), h.core->Option("%Orientation"),
                                        h.core->Option("%PageOrder"), dm->dmCopies, dm->dmCollate == DMCOLLATE_TRUE,
