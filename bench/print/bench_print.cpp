@@ -1,7 +1,10 @@
 // lumeno print beside cat of the same document, in one run: 1-up and 4-up, on a 256 MiB
 // document of 4,000 pages (it stays in the page cache, so the per-page work shows) and on a
-// 1 GiB one. For each: the throughput ratio (cat's time / the print's time, the median of
-// three runs each) and the print's peak memory, which must stay flat.
+// 1 GiB one. The runs go in rounds (cat, a plain read/write copy, 1-up, 4-up), so that each
+// round's ratio (cat's time / the other's) compares runs of one moment on a shared machine;
+// the median ratio and its spread over the rounds are reported, with the print's peak memory,
+// which must stay flat. The read/write copy (dd) shows what any program that reads the
+// document and writes the job through its own buffers can reach beside cat's in-kernel copy.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,7 +25,7 @@ namespace {
 
 constexpr double kRatioGoal = 0.8;
 constexpr long kMemoryLimitKiB = 32 * 1024;
-constexpr int kRuns = 3;
+constexpr int kRounds = 5;
 
 struct Run {
     double seconds = 0, user = 0, system = 0;
@@ -62,18 +65,39 @@ Run Spawn(const std::vector<std::string>& argv, const std::string& outPath)
     return run;
 }
 
-// The median run by time; the largest peak memory of all.
-Run Median(const std::vector<std::string>& argv, const std::string& outPath)
-{
+// One contender's runs, one a round.
+struct Series {
+    std::string name;
+    std::vector<std::string> argv;
+    std::string outPath;
     std::vector<Run> runs;
-    for (int i = 0; i < kRuns; ++i) runs.push_back(Spawn(argv, outPath));
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-    Run median = runs[kRuns / 2];
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The median run by time; the largest peak memory of all and any failure.
+Run MedianRun(const std::vector<Run>& runs)
+{
+    std::vector<Run> sorted = runs;
+    std::sort(sorted.begin(), sorted.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    Run median = sorted[sorted.size() / 2];
     for (const Run& r : runs) {
         median.maxRssKiB = std::max(median.maxRssKiB, r.maxRssKiB);
         if (r.status != 0) median.status = r.status;
     }
     return median;
+}
+
+// Each round's ratio of cat's time to the series' time.
+std::vector<double> Ratios(const Series& cat, const Series& other)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < cat.runs.size(); ++i) ratios.push_back(cat.runs[i].seconds / other.runs[i].seconds);
+    return ratios;
 }
 
 // A DSC document of the given size, its pages of equal size.
@@ -94,6 +118,25 @@ void MakeDocument(const std::string& path, unsigned long long bytes, int pages)
     std::fclose(f);
 }
 
+// One line of the report: the series' median run and, beside cat, its median ratio and spread.
+void Report(const Series& series, const Series& cat, double mib, bool isPrint)
+{
+    const Run m = MedianRun(series.runs);
+    std::printf("  %-10s %.2f s (%.0f MiB/s, user %.2f s, sys %.2f s)", series.name.c_str(), m.seconds, mib / m.seconds, m.user,
+                m.system);
+    if (&series != &cat) {
+        const std::vector<double> ratios = Ratios(cat, series);
+        const double ratio = Median(ratios);
+        std::printf("  ratio %.2f (rounds %.2f to %.2f)", ratio, *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
+        if (isPrint)
+            std::printf(" goal %.1f: %s  peak %.1f MiB (limit 32: %s)%s", kRatioGoal, ratio >= kRatioGoal ? "met" : "NOT MET",
+                        m.maxRssKiB / 1024.0, m.maxRssKiB < kMemoryLimitKiB ? "flat" : "TOO HIGH",
+                        m.status == 0 ? "" : "  PRINT FAILED");
+    }
+    std::printf("\n");
+}
+
 bool Measure(const std::string& dir, const std::string& lumeno, unsigned long long bytes, int pages)
 {
     const std::string doc = dir + "/doc.ps", job = dir + "/job.prn", copy = dir + "/copy.ps";
@@ -102,20 +145,23 @@ bool Measure(const std::string& dir, const std::string& lumeno, unsigned long lo
     stat(doc.c_str(), &st);
     const double mib = static_cast<double>(st.st_size) / (1 << 20);
     Spawn({"/bin/cat", doc}, copy);  // into the page cache
-    const Run cat = Median({"/bin/cat", doc}, copy);
-    std::printf("%.0f MiB, %d pages: cat %.2f s (%.0f MiB/s, user %.2f s, sys %.2f s)\n", mib, pages, cat.seconds,
-                mib / cat.seconds, cat.user, cat.system);
+    std::vector<Series> series = {
+        {"cat", {"/bin/cat", doc}, copy, {}},
+        {"dd 256K", {"/bin/dd", "if=" + doc, "of=" + copy, "bs=256K", "status=none"}, "/dev/null", {}},
+        {"1-up print", {lumeno, "print", "-o", "%PagePerSheet=1", "--output", job, doc}, "/dev/null", {}},
+        {"4-up print", {lumeno, "print", "-o", "%PagePerSheet=4", "--output", job, doc}, "/dev/null", {}},
+    };
+    for (int round = 0; round < kRounds; ++round)
+        for (Series& s : series) s.runs.push_back(Spawn(s.argv, s.outPath));
+    std::printf("%.0f MiB, %d pages, %d rounds:\n", mib, pages, kRounds);
     bool ok = true;
-    for (const char* perSheet : {"1", "4"}) {
-        const Run print = Median({lumeno, "print", "-o", std::string("%PagePerSheet=") + perSheet, "--output", job, doc}, "/dev/null");
-        const double ratio = cat.seconds / print.seconds;
-        const bool flat = print.maxRssKiB < kMemoryLimitKiB;
-        std::printf("  %s-up print %.2f s (%.0f MiB/s, user %.2f s, sys %.2f s)  ratio %.2f (goal %.1f: %s)  peak %.1f MiB (limit 32: %s)%s\n",
-                    perSheet, print.seconds, mib / print.seconds, print.user, print.system, ratio, kRatioGoal,
-                    ratio >= kRatioGoal ? "met" : "NOT MET", print.maxRssKiB / 1024.0, flat ? "flat" : "TOO HIGH",
-                    print.status == 0 ? "" : "  PRINT FAILED");
-        ok = ok && flat && print.status == 0;
+    for (const Series& s : series) {
+        const bool isPrint = s.argv[0] == lumeno;
+        Report(s, series[0], mib, isPrint);
+        const Run m = MedianRun(s.runs);
+        if (isPrint) ok = ok && m.maxRssKiB < kMemoryLimitKiB && m.status == 0;
     }
+    std::fflush(stdout);
     unlink(doc.c_str());
     unlink(job.c_str());
     unlink(copy.c_str());

@@ -1,10 +1,11 @@
-// The driver host's document reader on arbitrary documents: lines read in constant memory,
-// the header's "%%DocumentMedia", and each page's comments and page setup held back and read
-// for the paper they ask for, against the shipped PPD.
+// The driver host's document reader on arbitrary documents: lines and page runs read in
+// constant memory, the header's "%%DocumentMedia", and each page's comments and page setup held
+// back and read for the paper they ask for, against the shipped PPD.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dscreader.h"
@@ -43,7 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string line;
     size_t bytes = 0;
     int pages = 0;
-    while (reader.Next(&line)) {
+    for (;;) {
+        // Within a page, as the print loop does, drawing lines pass in runs that hold no comment.
+        std::string_view run;
+        if (pages > 0 && !lookahead.Active() && reader.NextPlain(&run)) {
+            if (run.substr(0, 2) == "%%" || run.find("\n%%") != std::string_view::npos || run.back() != '\n') std::abort();
+            bytes += run.size();
+            continue;
+        }
+        if (!reader.Next(&line)) break;
         bytes += line.size();
         if (lookahead.Active() && !lookahead.Take(line)) Release(lookahead, media);
         if (StartsWith(line, "%%Page:")) {

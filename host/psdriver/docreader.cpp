@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "commentscan.h"
+
 namespace psdriver {
 
 namespace {
@@ -37,14 +39,8 @@ bool LineReader::NextPlain(std::string_view* run)
     const char* start = m_buf.data() + m_pos;
     const size_t size = m_len - m_pos;
     if (size < 2 || (start[0] == '%' && start[1] == '%')) return false;
-    // The first line beginning with "%%": a '%' after a line end, followed by another.
-    const char* end = nullptr;
-    for (const char* p = start + 1; !end && p + 1 < start + size;) {
-        const char* percent = static_cast<const char*>(std::memchr(p, '%', static_cast<size_t>(start + size - p - 1)));
-        if (!percent) break;
-        if (percent[-1] == '\n' && percent[1] == '%') end = percent;
-        p = percent + 1;
-    }
+    // The run ends before the first line beginning with "%%", else after the last line end.
+    const char* end = FindCommentLine(start, start + size);
     if (!end) {
         const void* last = memrchr(start, '\n', size);
         if (!last) return false;

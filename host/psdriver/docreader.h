@@ -12,7 +12,7 @@ namespace psdriver {
 // A buffered reader of lines (a line keeps its end).
 class LineReader {
 public:
-    explicit LineReader(FILE* f) : m_f(f), m_buf(1 << 20) {}
+    explicit LineReader(FILE* f) : m_f(f), m_buf(256 << 10) {}
     // The next line; false at the end of the file.
     bool Next(std::string* line);
     // Complete lines from the buffer, none of which begins with "%%", in place: false when the

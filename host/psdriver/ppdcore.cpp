@@ -64,16 +64,20 @@ void PpdCore::Select(const std::string& feature, const std::string& option)
     }
     hostOptions.erase(feature);
     ppd_choice_t* c = ppdFindChoice(ppdFindOption(m_ppd, feature.c_str()), option.c_str());
-    if (!c) return;
+    if (c) Mark(c);
+}
+
+void PpdCore::Mark(ppd_choice_t* choice)
+{
     // Marked by hand: ppdMarkOption also counts every conflict of the PPD each time, which a
-    // sheet that marks on every refresh cannot afford. The pairs that exclude each other are
-    // kept as CUPS keeps them.
-    MarkChoice(c);
+    // sheet that marks on every refresh, or a job at every page, cannot afford.
+    const std::string feature = choice->option->keyword;
+    MarkChoice(choice);
     if (feature == "PageSize") Unmark("PageRegion");
     else if (feature == "PageRegion") Unmark("PageSize");
     else if (feature == "InputSlot" && ppdFindChoice(ppdFindOption(m_ppd, "ManualFeed"), "False"))
         MarkChoice(ppdFindChoice(ppdFindOption(m_ppd, "ManualFeed"), "False"));
-    else if (feature == "ManualFeed" && option == "True") Unmark("InputSlot");
+    else if (feature == "ManualFeed" && std::strcmp(choice->choice, "True") == 0) Unmark("InputSlot");
 }
 
 void PpdCore::MarkChoice(ppd_choice_t* choice)

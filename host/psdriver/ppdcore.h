@@ -50,6 +50,8 @@ public:
     // Whether the driver offers the option for the feature, and making it current.
     bool Offers(const std::string& feature, const std::string& option) const;
     void Select(const std::string& feature, const std::string& option);
+    // Marks a choice of the PPD, with the pairs that exclude each other kept as CUPS keeps them.
+    void Mark(ppd_choice_t* choice);
 
 private:
     void MarkChoice(ppd_choice_t* choice);

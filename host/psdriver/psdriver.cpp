@@ -44,6 +44,7 @@ constexpr DWORD kHostExtraSize = 2048;
 constexpr ULONG kPrivateEscape = 0x4B545056;
 constexpr DWORD kJobInfoTag = 0x4B545053;
 constexpr size_t kChunk = 256 * 1024;
+constexpr size_t kDirectPiece = 32 * 1024;  // a piece this large is passed on without a copy
 constexpr const char* kDebugHint =
     "lumeno reg set \"HKLM\\Software\\Tavoro\\Lumeno 4100\\PostScript Printer Driver\" DebugLevel dword 1";
 
@@ -95,6 +96,7 @@ struct Host {
     bool inCommand = false;
     bool writeFailed = false;
     int failedCommands = 0;  // injection points the plug-in answered with a failure
+    bool setupPaperMarked = false;  // the PPD's paper marks are the setup's, as the last page left them
     std::function<void(int, unsigned long long)> progress;
 
     ~Host()
@@ -126,7 +128,9 @@ struct Host {
     }
     void Put(std::string_view s)
     {
-        if (out.empty() && s.size() >= kChunk) {
+        // A page's drawing goes on after what is pending, as it lies in the reader's buffer.
+        if (s.size() >= kDirectPiece) {
+            Drain();
             Emit(s.data(), static_cast<DWORD>(s.size()));
             return;
         }
@@ -415,25 +419,31 @@ PaperChoices MarkedPaper(ppd_file_t* ppd)
     return {size ? size->choice : "", slot ? slot->choice : ""};
 }
 
-void MarkIfKnown(ppd_file_t* ppd, const char* feature, const std::string& option)
+void MarkIfKnown(Host& h, const char* feature, const std::string& option)
 {
-    if (!option.empty() && ppdFindChoice(ppdFindOption(ppd, feature), option.c_str()))
-        ppdMarkOption(ppd, feature, option.c_str());
+    ppd_choice_t* c = option.empty() ? nullptr : ppdFindChoice(ppdFindOption(h.ppd, feature), option.c_str());
+    if (c) h.core->Mark(c);
 }
 
 // Takes the page's paper into the PPD marks and the DEVMODE the plug-in reads, and writes the
 // invocations of what the page changed.
 void ApplyPageMedia(Host& h, const PaperChoices& setup, const PageMedia& page)
 {
-    MarkIfKnown(h.ppd, "PageSize", setup.pageSize);
-    MarkIfKnown(h.ppd, "InputSlot", setup.inputSlot);
+    // Only this function marks paper during the stream: a page asking for nothing after another
+    // such page finds the setup's marks in place.
+    if (!(page.Empty() && h.setupPaperMarked)) {
+        MarkIfKnown(h, "PageSize", setup.pageSize);
+        MarkIfKnown(h, "InputSlot", setup.inputSlot);
+    }
+    h.setupPaperMarked = page.Empty();
     const std::pair<const char*, const std::string*> asked[] = {{"PageSize", &page.pageSize},
                                                                 {"InputSlot", &page.inputSlot}};
     for (const auto& [feature, option] : asked) {
+        if (option->empty()) continue;
         ppd_option_t* opt = ppdFindOption(h.ppd, feature);
-        const ppd_choice_t* c = option->empty() ? nullptr : ppdFindChoice(opt, option->c_str());
+        ppd_choice_t* c = ppdFindChoice(opt, option->c_str());
         if (!c) continue;
-        ppdMarkOption(h.ppd, feature, c->choice);
+        h.core->Mark(c);
         if (c->code && *c->code) h.Put(FeatureInvocation(opt, c));
     }
     UpdatePaper(h);
@@ -444,7 +454,7 @@ void ApplyPageMedia(Host& h, const PaperChoices& setup, const PageMedia& page)
 Layout JobLayout(Host& h)
 {
     const DEVMODEW* dm = h.Public();
-    if (h.core->Option("%PagePerSheet") == "Booklet") MarkIfKnown(h.ppd, "Duplex", "DuplexTumble");
+    if (h.core->Option("%PagePerSheet") == "Booklet") MarkIfKnown(h, "Duplex", "DuplexTumble");
     const std::string duplex = h.core->Option("Duplex");
     const Layout layout = ChooseLayout(h.core->Option("%PagePerSheet"), h.core->Option("%Orientation"),
                                        h.core->Option("%PageOrder"), dm->dmCopies, dm->dmCollate == DMCOLLATE_TRUE,

@@ -29,6 +29,7 @@
 namespace {
 
 constexpr size_t kWriteBuffer = 256 * 1024;
+constexpr size_t kDirectWrite = 32 * 1024;  // a write this large skips the buffer
 constexpr int kSocketTimeout = 60;  // seconds
 
 struct Job {
@@ -342,7 +343,7 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
         return FALSE;
     }
     const char* data = static_cast<const char*>(pBuf);
-    if (cbBuf >= kWriteBuffer) {
+    if (cbBuf >= kDirectWrite) {
         if (!FlushBuffer(job)) {
             SetLastError(job->error);
             return FALSE;

@@ -36,6 +36,9 @@ public:
     SettingsReader(const SettingsReader&) = delete;
     SettingsReader& operator=(const SettingsReader&) = delete;
 
+    // Reads from another private DEVMODE (may be null); the printer's data stays as read.
+    void SetDevmode(const OEMPrivateDevmode* pdm) { m_pdm = pdm; }
+
     bool Get(LPCSTR pszKeyword, DWORD dmTypeOut, void* pBuffer, DWORD cbBuffer, bool bWantPreConfig = false);
     bool GetBool(LPCSTR pszKeyword, DWORD* pdwValue, bool bWantPreConfig = false);
     bool GetLong(LPCSTR pszKeyword, LONG* plValue, bool bWantPreConfig = false);

@@ -196,6 +196,8 @@ HRESULT PluginRenderingSystem::DisableDriver()
 bool PluginRenderingSystem::IsPreConfig()
 {
     if (!m_pdevobj) return false;
+    // Asked at every page: within a document the answer read at its start holds.
+    if (m_docPreConfig.known && m_docPreConfig.hPrinter == m_pdevobj->hPrinter) return m_docPreConfig.on;
     PrinterDataReader data(m_pdevobj->hPrinter, PDS_PRINTER, true);
     return data.IsPreConfig(0);
 }
@@ -650,7 +652,9 @@ BOOL PluginRenderingSystem::HookStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD
     OEMPDEV* pdev = OemPdevOf(pso);
     if (!pdev) return FALSE;
     m_pdevobj = static_cast<PDEVOBJ>(pso->dhpdev);
+    m_docPreConfig.known = false;
     const bool bPreConfig = IsPreConfig();
+    m_docPreConfig = {true, bPreConfig, m_pdevobj ? m_pdevobj->hPrinter : nullptr};
     if (!pdev->pDocInfo) {
         pdev->pDocInfo = new DocumentInfo;
         if (pdev->pDocInfo && !pdev->pDocInfo->IsValid()) {
@@ -694,6 +698,7 @@ BOOL PluginRenderingSystem::HookEndDoc(SURFOBJ* pso, ULONG fl)
         pdev->pDocInfo->ended = true;
     else if (!pdev->pContainer && pdev->pDocInfo)
         pdev->pDocInfo->ended = true;
+    m_docPreConfig.known = false;
     return pdev->pfnDrvEndDoc ? pdev->pfnDrvEndDoc(pso, fl) : TRUE;
 }
 

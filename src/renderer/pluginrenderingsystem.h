@@ -66,6 +66,7 @@ public:
     BOOL HookSendPage(SURFOBJ* pso);
     ULONG HookEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
 
+    // Whether the printer is in PreConfig mode; within a document, as read at its start.
     bool IsPreConfig();
     HRESULT Flush(OEMPDEV* pdev);
     void SetDevObj(PDEVOBJ pdevobj) { m_pdevobj = pdevobj; }
@@ -81,6 +82,11 @@ private:
     IPrintCorePS2* m_pCore = nullptr;
     bool m_bCapture = false;
     LONG m_rcMargin[4] = {};
+    // PreConfig mode as read at the start of the document, for the printer it was read for.
+    struct {
+        bool known = false, on = false;
+        HANDLE hPrinter = nullptr;
+    } m_docPreConfig;
 };
 
 // The OEMPDEV of a surface's device, or null.

@@ -42,8 +42,11 @@ RenderReaders::~RenderReaders()
 
 void RenderReaders::SetDevmode(const OEMPrivateDevmode* pdm)
 {
-    delete m_pSettings;
-    m_pSettings = nullptr;
+    // The pre-configuration and the PPD's prefix are read once per job: only the DEVMODE moves.
+    if (m_pSettings) {
+        m_pSettings->SetDevmode(pdm);
+        return;
+    }
     if (!m_pData) return;
     auto* pList = new PreConfigList;
     if (pList) pList->Load(m_hPrinter);

@@ -33,7 +33,7 @@ public:
     SettingsReader& settings() { return *m_pSettings; }
     PrinterDataReader& data() { return *m_pData; }
     const PreConfigList* preconfig() const { return m_pSettings ? m_pSettings->PreConfig() : nullptr; }
-    // Points the settings reader at another private DEVMODE (rebuilds it).
+    // Points the settings reader at another private DEVMODE.
     void SetDevmode(const OEMPrivateDevmode* pdm);
 
     // Keyword as the host knows it (the PPD's prefix in place of "KT").
