@@ -727,9 +727,13 @@ BOOL AddFormW(HANDLE hPrinter, DWORD Level, BYTE* pForm)
     platform::Store* store = StoreOrFail();
     if (!store) return FALSE;
     const std::string name = N(form->pName);
-    for (const FormRow& f : AllForms(store))
-        if (strcasecmp(f.name.c_str(), name.c_str()) == 0) return Fail(ERROR_FILE_EXISTS);
+    // The name is looked up in the transaction that adds it: two processes adding one name
+    // at once get one form and one ERROR_FILE_EXISTS.
+    bool exists = false;
     const bool ok = store->Transaction([&] {
+        for (const FormRow& f : AllForms(store))
+            exists = exists || strcasecmp(f.name.c_str(), name.c_str()) == 0;
+        if (exists) return false;
         platform::Statement ins(store->db(),
                                 "INSERT INTO forms(name, flags, cx, cy, left_edge, top_edge, right_edge, bottom_edge) "
                                 "VALUES(?,?,?,?,?,?,?,?)");
@@ -738,6 +742,7 @@ BOOL AddFormW(HANDLE hPrinter, DWORD Level, BYTE* pForm)
         ins.Bind(7, form->ImageableArea.right).Bind(8, form->ImageableArea.bottom);
         return ins.Run();
     });
+    if (exists) return Fail(ERROR_FILE_EXISTS);
     return ok ? TRUE : Fail(ERROR_CANTWRITE);
 }
 

@@ -244,6 +244,15 @@ TEST_F(PrintPathTest, SummarySpeaksOfSheetsAndCopies)
     EXPECT_NE(last_.err.find("output: " + JobPath() + "\n"), std::string::npos) << last_.err;
 }
 
+// A fax job goes out once: the summary counts what was sent, not what was asked for.
+TEST_F(PrintPathTest, SummaryOfAFaxJobSpeaksOfOneCopy)
+{
+    testsupport::WriteFile(TempPath() + "/seven.ps", printtest::BarsDocument(7));
+    PrintToFile({"-n", "3", "-o", "Collate=True", "-o", "$JobType=DFax", TempPath() + "/seven.ps"});
+    for (const char* line : {"pages: 7\n", "copies: 1\n", "job type: DFax\n"})
+        EXPECT_NE(last_.err.find(line), std::string::npos) << line << " in " << last_.err;
+}
+
 TEST_F(PrintPathTest, SocketPrinterThatStopsReadingTimesOut)
 {
     // A printer that takes the connection and never reads: the job fails with a message.
