@@ -17,6 +17,9 @@
 #include "../ppdlimit.h"
 #include "cli.h"
 #include "commandline.h"
+#include "errortext.h"
+#include "secretprompt.h"
+#include "storedsecret.h"
 #include "common/coremain.h"
 #include "common/devmode.h"
 #include "common/modelbinding.h"
@@ -44,7 +47,7 @@ std::string ErrorText(DWORD error)
     case ERROR_CANTOPEN: return "the store cannot be opened";
     case ERROR_CANTWRITE: return "the store cannot be written";
     case ERROR_FILE_CORRUPT: return "the store holds a damaged record";
-    default: return "error " + std::to_string(error);
+    default: return SystemErrorText(error);
     }
 }
 
@@ -270,6 +273,7 @@ std::vector<BYTE> QueryData(HANDLE h, const std::string& name, DWORD* type)
 struct PrinterRequest {
     std::string name, model = kDefaultPrinterName, port = "FILE:", ppd;
     std::string value, type, data;
+    bool secret = false;
 };
 
 // Installs a printer.
@@ -359,9 +363,19 @@ void DataGet(const PrinterRequest& r)
     PrintValue(r.value, type, data);
 }
 
+// Sets a secret (a PIN, a pass phrase, a password) read from standard input, stored as the
+// plug-ins read it.
+void SecretSet(const PrinterRequest& r)
+{
+    Printer p(r.name, PRINTER_ALL_ACCESS);
+    const std::string secret = ReadSecret(r.value + " for " + r.name + ": ");
+    SetText(p.get(), r.value.c_str(), StoredSecretText(p.get(), r.value, secret));
+}
+
 // Sets one value of the printer's data, typed as given.
 void DataSet(const PrinterRequest& r)
 {
+    if (r.secret) return SecretSet(r);
     DWORD type = 0;
     const std::vector<BYTE> data = EncodeData(r.type, r.data, &type);
     Printer p(r.name, PRINTER_ALL_ACCESS);
@@ -393,14 +407,23 @@ void AddDataCommands(CLI::App& printer, const std::shared_ptr<PrinterRequest>& r
     AddPrinterName(get, *r);
     get->add_option("VALUE", r->value, "the value's name")->required();
     get->callback([r] { DataGet(*r); });
-    CLI::App* set = AddCommand(*data, "set", "Set a value of the printer's data",
-                               "lumeno printer data set Office OEMCommunityName sz private");
+    CLI::App* set = AddCommand(*data, "set", "Set a value of the printer's data; a secret with --secret",
+                               "lumeno printer data set Office OEMCommunityName sz private\n"
+                               "  lumeno printer data set Office OEMSecurePrintPIN --secret < pin.txt");
     AddPrinterName(set, *r);
     set->add_option("VALUE", r->value, "the value's name")->required();
-    set->add_option("TYPE", r->type, "sz, dword, binary (hexadecimal bytes) or multi_sz (strings separated by \\0)")
-        ->required();
-    set->add_option("DATA", r->data, "the data, written as TYPE says")->required();
-    set->callback([r] { DataSet(*r); });
+    CLI::Option* type =
+        set->add_option("TYPE", r->type, "sz, dword, binary (hexadecimal bytes) or multi_sz (strings separated by \\0)");
+    CLI::Option* value = set->add_option("DATA", r->data, "the data, written as TYPE says");
+    set->add_flag("--secret", r->secret,
+                  "a PIN, pass phrase or password, read from standard input (asked for without echo on a "
+                  "terminal) and stored as the plug-ins read it: encoded when the printer's capability says so")
+        ->excludes(type)
+        ->excludes(value);
+    set->callback([r, value] {
+        if (!r->secret && value->count() == 0) throw UsageError("printer data set takes TYPE and DATA, or --secret");
+        DataSet(*r);
+    });
     CLI::App* del = AddCommand(*data, "delete", "Delete a value of the printer's data",
                                "lumeno printer data delete Office OEMNetAddress");
     AddPrinterName(del, *r);

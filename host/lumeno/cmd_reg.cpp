@@ -10,6 +10,7 @@
 
 #include "cli.h"
 #include "commandline.h"
+#include "errortext.h"
 #include "platform/win32.h"
 
 namespace lumeno {
@@ -43,7 +44,7 @@ std::string StatusText(LSTATUS status)
     case ERROR_ACCESS_DENIED: return "access denied";
     case ERROR_CANTOPEN: return "the store cannot be opened";
     case ERROR_CANTWRITE: return "the store cannot be written";
-    default: return "error " + std::to_string(status);
+    default: return SystemErrorText(status);
     }
 }
 

@@ -2,6 +2,7 @@
 // Walks and writes go through the get-data facade, as the driver's own callers use it; reads,
 // GetNext and discovery through the session dispatcher, which hands back every binding.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,7 +156,16 @@ const char* ErrorName(long status)
     case PMC_E_WALK_LIMIT:
         throw Failure("Walk ended after " + std::to_string(PMC_WALK_MAX_ANSWERS) + " answers: the agent at " + Where(o) +
                       " never left the subtree");
-    default: throw Failure("SNMP request to " + Where(o) + " failed (code " + std::to_string(code) + ")");
+    case PMC_E_SOCKET:
+    case PMC_E_BIND: throw Failure("Cannot open a UDP socket for " + Where(o));
+    case PMC_E_SEND: throw Failure("Cannot send to " + Where(o) + " (no route or no network)");
+    case PMC_E_RECEIVE: throw Failure("Cannot receive from " + Where(o));
+    case PMC_E_NOMEM: throw Failure(std::strerror(ENOMEM));
+    case PMC_E_TOOBIG:
+    case PMC_E_ENCODE_TOOBIG: throw Failure("The request to " + Where(o) + " is too big for one message");
+    case PMC_E_DECODE:
+    case PMC_E_REQID: throw Failure("The answer from " + Where(o) + " cannot be read (malformed or not ours)");
+    default: throw Failure("SNMP request to " + Where(o) + " failed: unexpected failure (code " + std::to_string(code) + ")");
     }
 }
 
