@@ -7,9 +7,11 @@
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <pwd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +104,29 @@ bool WriteAll(int fd, const char* data, size_t size)
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// What is buffered, then a large write, in one system call when the kernel takes both whole (a
+// page's drawing follows its few setup lines); what it leaves goes by plain writes.
+bool WriteAfterBuffer(Job* job, const char* data, size_t size)
+{
+    const size_t buffered = job->buffer.size();
+    iovec parts[] = {{job->buffer.data(), buffered}, {const_cast<char*>(data), size}};
+    ssize_t n = -1;
+    do {
+        n = ::writev(job->fd, parts, 2);
+    } while (n < 0 && errno == EINTR);
+    const size_t done = n < 0 ? 0 : static_cast<size_t>(n);
+    const size_t fromBuffer = std::min(done, buffered);
+    const bool ok = n >= 0 && WriteAll(job->fd, job->buffer.data() + fromBuffer, buffered - fromBuffer) &&
+                    WriteAll(job->fd, data + (done - fromBuffer), size - (done - fromBuffer));
+    const int error = errno;
+    job->buffer.clear();
+    if (!ok) {
+        job->failed = true;
+        job->error = WriteError(error);
+    }
+    return ok;
 }
 
 // The seconds a socket printer may take to accept the connection or more data:
@@ -344,13 +369,7 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
     }
     const char* data = static_cast<const char*>(pBuf);
     if (cbBuf >= kDirectWrite) {
-        if (!FlushBuffer(job)) {
-            SetLastError(job->error);
-            return FALSE;
-        }
-        if (!WriteAll(job->fd, data, cbBuf)) {
-            job->failed = true;
-            job->error = WriteError(errno);
+        if (!WriteAfterBuffer(job, data, cbBuf)) {
             SetLastError(job->error);
             return FALSE;
         }
