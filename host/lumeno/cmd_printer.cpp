@@ -18,6 +18,7 @@
 #include "cli.h"
 #include "commandline.h"
 #include "errortext.h"
+#include "jsonout.h"
 #include "secretprompt.h"
 #include "storedsecret.h"
 #include "common/coremain.h"
@@ -273,7 +274,7 @@ std::vector<BYTE> QueryData(HANDLE h, const std::string& name, DWORD* type)
 struct PrinterRequest {
     std::string name, model = kDefaultPrinterName, port = "FILE:", ppd;
     std::string value, type, data;
-    bool secret = false;
+    bool secret = false, json = false;
 };
 
 // Installs a printer.
@@ -284,7 +285,7 @@ void Add(const PrinterRequest& r)
 }
 
 // Every printer with its driver and port.
-void List()
+void List(bool json)
 {
     DWORD needed = 0, count = 0;
     // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
@@ -295,13 +296,20 @@ void List()
     if (needed && !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), needed, &needed, &count))
         throw Failure("cannot list the printers: " + ErrorText(GetLastError()));
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
-    for (DWORD i = 0; needed && i < count; ++i)
-        std::printf("%-24s %-20s %s\n", platform::Narrow(info[i].pPrinterName).c_str(),
-                    platform::Narrow(info[i].pDriverName).c_str(), platform::Narrow(info[i].pPortName).c_str());
+    Json list = Json::array();
+    for (DWORD i = 0; needed && i < count; ++i) {
+        const std::string name = platform::Narrow(info[i].pPrinterName), driver = platform::Narrow(info[i].pDriverName),
+                          port = platform::Narrow(info[i].pPortName);
+        if (json)
+            list.push_back({{"name", name}, {"driver", driver}, {"port", port}});
+        else
+            std::printf("%-24s %-20s %s\n", name.c_str(), driver.c_str(), port.c_str());
+    }
+    if (json) PrintJson(list);
 }
 
-// A printer's port, driver, files and product.
-void Show(const std::string& name)
+// A printer's port, driver, files and product, by label.
+Json PrinterFacts(const std::string& name)
 {
     Printer p(name);
     DWORD needed = 0;
@@ -310,22 +318,42 @@ void Show(const std::string& name)
     if (!GetPrinterW(p.get(), 2, buf.data(), needed, &needed))
         throw Failure("cannot read the printer \"" + name + "\": " + ErrorText(GetLastError()));
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
-    std::printf("name        %s\nport        %s\ndriver      %s\nattributes  0x%08X\n",
-                platform::Narrow(info->pPrinterName).c_str(), platform::Narrow(info->pPortName).c_str(),
-                platform::Narrow(info->pDriverName).c_str(), info->Attributes);
+    Json facts = {{"name", platform::Narrow(info->pPrinterName)}, {"port", platform::Narrow(info->pPortName)},
+                  {"driver", platform::Narrow(info->pDriverName)}, {"attributes", info->Attributes}};
     GetPrinterDriverW(p.get(), nullptr, 3, nullptr, 0, &needed);
     std::vector<BYTE> drv(needed);
     if (GetPrinterDriverW(p.get(), nullptr, 3, drv.data(), needed, &needed)) {
         const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(drv.data());
-        std::printf("data file   %s\ndriver file %s\nconfig file %s\nhelp file   %s\n",
-                    platform::Narrow(d->pDataFile).c_str(), platform::Narrow(d->pDriverPath).c_str(),
-                    platform::Narrow(d->pConfigFile).c_str(), platform::Narrow(d->pHelpFile).c_str());
-        for (LPCWSTR f = d->pDependentFiles; f && *f; f += lstrlenW(f) + 1)
-            std::printf("dependent   %s\n", platform::Narrow(f).c_str());
+        facts["data file"] = platform::Narrow(d->pDataFile);
+        facts["driver file"] = platform::Narrow(d->pDriverPath);
+        facts["config file"] = platform::Narrow(d->pConfigFile);
+        facts["help file"] = platform::Narrow(d->pHelpFile);
+        Json dependent = Json::array();
+        for (LPCWSTR f = d->pDependentFiles; f && *f; f += lstrlenW(f) + 1) dependent.push_back(platform::Narrow(f));
+        facts["dependent"] = dependent;
     }
     char szProduct[256];
     DWORD cb = sizeof szProduct;
-    if (GetPpdProductName(p.get(), szProduct, &cb)) std::printf("product     %s\n", szProduct);
+    if (GetPpdProductName(p.get(), szProduct, &cb)) facts["product"] = szProduct;
+    return facts;
+}
+
+// A printer's port, driver, files and product: a label a line, or one JSON object.
+void Show(const std::string& name, bool json)
+{
+    const Json facts = PrinterFacts(name);
+    if (json) return PrintJson(facts);
+    for (const auto& [label, value] : facts.items()) {
+        if (label == "attributes") {
+            std::printf("%-11s 0x%08X\n", label.c_str(), value.get<unsigned>());
+            continue;
+        }
+        if (!value.is_array()) {
+            std::printf("%-11s %s\n", label.c_str(), value.get<std::string>().c_str());
+            continue;
+        }
+        for (const auto& file : value) std::printf("%-11s %s\n", label.c_str(), file.get<std::string>().c_str());
+    }
 }
 
 // Removes a printer with its data.
@@ -519,6 +547,7 @@ std::vector<PpdOption> ReadPpdOptions(const std::string& path)
             const ppd_option_t& option = group.options[o];
             PpdOption item;
             item.keyword = option.keyword;
+            item.text = option.text;
             item.defaultChoice = option.defchoice;
             item.installable = std::strcmp(group.name, "InstallableOptions") == 0;
             for (int c = 0; c < option.num_choices; ++c) item.choices.push_back(option.choices[c].choice);
@@ -641,10 +670,13 @@ void AddPrinterCommands(CLI::App& root)
     add->add_option("--port", r->port, "FILE:, LPT1:, USB001, IP_ADDRESS or a host name")->capture_default_str();
     add->add_option("--ppd", r->ppd, "a PPD file of its own instead of the model's");
     add->callback([r] { Add(*r); });
-    AddCommand(*printer, "list", "Every printer with its driver and port", "lumeno printer list")->callback(List);
+    CLI::App* list = AddCommand(*printer, "list", "Every printer with its driver and port", "lumeno printer list");
+    list->add_flag("--json", r->json, "as a JSON array of {name, driver, port}");
+    list->callback([r] { List(r->json); });
     CLI::App* show = AddCommand(*printer, "show", "A printer's port, driver, files and product", "lumeno printer show Office");
     AddPrinterName(show, *r);
-    show->callback([r] { Show(r->name); });
+    show->add_flag("--json", r->json, "as one JSON object");
+    show->callback([r] { Show(r->name, r->json); });
     CLI::App* del = AddCommand(*printer, "delete", "Remove a printer with its data", "lumeno printer delete Office");
     AddPrinterName(del, *r);
     del->callback([r] { Delete(r->name); });

@@ -13,6 +13,7 @@
 #include "../hostfeatures.h"
 #include "cli.h"
 #include "commandline.h"
+#include "jsonout.h"
 #include "common/devmode.h"
 #include "common/kwprefix.h"
 #include "common/preconfig.h"
@@ -21,119 +22,11 @@
 #include "printers.h"
 #include "../privatevalue.h"
 #include "storeupdate.h"
+#include "usersettings.h"
 
 namespace lumeno {
 
 namespace {
-
-// The user's DEVMODE of the printer (else the printer's default), split into its parts.
-struct UserSettings {
-    std::vector<BYTE> pub;  // the public part
-    std::vector<std::pair<std::string, std::string>> hostOptions;
-    OEMPrivateDevmode record{};
-    bool hasRecord = false;
-};
-
-// The DEVMODE of level 9 (the user's) or 8 (the printer's default); empty when there is none.
-std::vector<BYTE> ReadDevMode(const Printer& p, DWORD level)
-{
-    // Another process may store a larger DEVMODE between the question for the size and the
-    // reading: then the size is asked for again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        DWORD needed = 0;
-        // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
-        if (!GetPrinterW(p.get(), level, nullptr, 0, &needed) && GetLastError() == ERROR_FILE_CORRUPT)
-            throw Failure(std::string(level == 9 ? "the saved settings" : "the default settings") + " of \"" +
-                          p.name() + "\" are damaged" + (level == 9 ? " (lumeno settings reset clears them)" : ""));
-        std::vector<BYTE> buf(needed ? needed : 1);
-        if (needed && GetPrinterW(p.get(), level, buf.data(), needed, &needed)) {
-            const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
-            if (!dm) return {};
-            const BYTE* b = reinterpret_cast<const BYTE*>(dm);
-            return std::vector<BYTE>(b, b + dm->dmSize + dm->dmDriverExtra);
-        }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
-    }
-    throw Failure("cannot read the settings of \"" + p.name() + "\"");
-}
-
-UserSettings Load(const Printer& p)
-{
-    std::vector<BYTE> dm = ReadDevMode(p, 9);
-    if (dm.empty()) dm = ReadDevMode(p, 8);
-    UserSettings s;
-    if (dm.size() < sizeof(DEVMODEW)) {
-        s.pub.assign(sizeof(DEVMODEW), 0);
-        auto* pub = reinterpret_cast<DEVMODEW*>(s.pub.data());
-        pub->dmSpecVersion = DM_SPECVERSION;
-        pub->dmSize = sizeof(DEVMODEW);
-    } else {
-        const auto* pub = reinterpret_cast<const DEVMODEW*>(dm.data());
-        s.pub.assign(dm.begin(), dm.begin() + pub->dmSize);
-        if (const OEMPrivateDevmode* pdm = GetPrivateDevmode(pub)) {
-            s.record = *pdm;
-            s.hasRecord = true;
-        }
-        s.hostOptions = ReadHostArea(pub, dm.size());
-    }
-    if (!s.hasRecord) InitPrivateDevmode(&s.record);
-    return s;
-}
-
-void Save(const Printer& p, const UserSettings& s)
-{
-    std::vector<BYTE> host;
-    if (!s.hostOptions.empty()) {
-        host.assign(kHostAreaTag, kHostAreaTag + 4);
-        const std::vector<BYTE> records = EncodeFeatureKeywords(s.hostOptions);
-        host.insert(host.end(), records.begin(), records.end());
-        // The private record behind the area keeps its 4-byte alignment; the zero bytes read
-        // as the list's end.
-        host.resize((host.size() + 3) / 4 * 4, 0);
-    }
-    std::vector<BYTE> dm = s.pub;
-    auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
-    pub->dmDriverExtra = static_cast<WORD>(host.size() + sizeof(OEMPrivateDevmode));
-    dm.insert(dm.end(), host.begin(), host.end());
-    const BYTE* rec = reinterpret_cast<const BYTE*>(&s.record);
-    dm.insert(dm.end(), rec, rec + sizeof s.record);
-    PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(dm.data())};
-    if (!SetPrinterW(p.get(), 9, reinterpret_cast<BYTE*>(&info), 0))
-        throw Failure("cannot store the settings of \"" + p.name() + "\"");
-}
-
-// The host's option store as the settings reader sees it.
-class StoredHostOptions final : public IHostOptions {
-public:
-    StoredHostOptions(const UserSettings& s, const std::vector<PpdOption>& ppd, HANDLE h) : s_(s), ppd_(ppd), h_(h) {}
-    bool GetOption(LPCSTR pszFeature, LPSTR pszOption, DWORD cbOption) override
-    {
-        std::string value;
-        if (!Find(pszFeature, &value) || value.size() + 1 > cbOption) return false;
-        std::memcpy(pszOption, value.c_str(), value.size() + 1);
-        return true;
-    }
-
-private:
-    bool Find(const std::string& feature, std::string* value)
-    {
-        for (const auto& [k, o] : s_.hostOptions)
-            if (k == feature) return *value = o, true;
-        if (const HostFeature* f = FindHostSetting(feature)) return *value = f->defaultOption, true;
-        for (const PpdOption& o : ppd_) {
-            if (o.keyword != feature) continue;
-            if (o.installable) {
-                char sz[256];
-                if (ReadInstallableOption(h_, feature.c_str(), sz, sizeof sz)) return *value = sz, true;
-            }
-            return *value = o.defaultChoice, true;
-        }
-        return false;
-    }
-    const UserSettings& s_;
-    const std::vector<PpdOption>& ppd_;
-    HANDLE h_;
-};
 
 std::string TypedValueText(const std::string& keyword, SettingsReader& reader)
 {
@@ -152,6 +45,7 @@ std::string OptionList(const std::vector<std::string>& choices)
 // What the settings commands are given.
 struct SettingsRequest {
     std::string printer, keyword, value;
+    bool json = false;
 };
 
 // One setting's value, as the plug-ins read it.
@@ -243,6 +137,21 @@ void Reset(const SettingsRequest& r)
         throw Failure("cannot clear the settings of \"" + p.name() + "\"");
 }
 
+// A binary "$" setting's bytes in hexadecimal.
+std::string HexValue(const OEMPrivateDevmode& record, const DmKeywordEntry& e)
+{
+    BYTE raw[SETTINGS_WORK_SIZE] = {};
+    DWORD type = 0;
+    std::string hex;
+    if (!GetDmKeyword(&record, e.pszKeyword, &type, raw, sizeof raw)) return hex;
+    for (DWORD i = 0; i < DmKeywordSize(&e); ++i) {
+        char b[4];
+        std::snprintf(b, sizeof b, "%02X", raw[i]);
+        hex += b;
+    }
+    return hex;
+}
+
 // Every "$" setting of the user's saved settings with its value.
 void Show(const SettingsRequest& r)
 {
@@ -252,24 +161,19 @@ void Show(const SettingsRequest& r)
     auto* pre = new PreConfigList;
     pre->Load(p.get());
     SettingsReader reader(&s.record, p.get(), pre, &data);
+    Json values = Json::object();
     for (const DmKeywordEntry* e = GetDmKeywordTable(); e->pszKeyword; ++e) {
         char sz[SETTINGS_WORK_SIZE] = {};
-        if (e->dwType == DMT_BINARY) {
-            BYTE raw[SETTINGS_WORK_SIZE] = {};
-            DWORD type = 0;
-            std::string hex;
-            if (GetDmKeyword(&s.record, e->pszKeyword, &type, raw, sizeof raw))
-                for (DWORD i = 0; i < DmKeywordSize(e); ++i) {
-                    char b[4];
-                    std::snprintf(b, sizeof b, "%02X", raw[i]);
-                    hex += b;
-                }
-            std::printf("%-32s %s\n", e->pszKeyword, hex.c_str());
-            continue;
-        }
-        if (!reader.GetText(e->pszKeyword, sz, sizeof sz)) std::snprintf(sz, sizeof sz, "(unreadable)");
-        std::printf("%-32s %s\n", e->pszKeyword, sz);
+        if (e->dwType == DMT_BINARY)
+            std::snprintf(sz, sizeof sz, "%s", HexValue(s.record, *e).c_str());
+        else if (!reader.GetText(e->pszKeyword, sz, sizeof sz))
+            std::snprintf(sz, sizeof sz, "(unreadable)");
+        if (r.json)
+            values[e->pszKeyword] = sz;
+        else
+            std::printf("%-32s %s\n", e->pszKeyword, sz);
     }
+    if (r.json) PrintJson(values);
 }
 
 // The --printer option of every settings command.
@@ -296,6 +200,7 @@ void AddSettingsCommands(CLI::App& root)
     set->callback([r] { Set(*r); });
     CLI::App* show = AddCommand(*settings, "show", "Every \"$\" setting with its value", "lumeno settings show --printer Office");
     AddPrinterOption(show, *r);
+    show->add_flag("--json", r->json, "as one JSON object of keyword and value");
     show->callback([r] { Show(*r); });
     CLI::App* reset = AddCommand(*settings, "reset", "Clear the user's saved settings: the printer's defaults apply again",
                                  "lumeno settings reset --printer Office");

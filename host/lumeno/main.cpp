@@ -16,6 +16,7 @@ int Run(int argc, char** argv)
     lumeno::AddRegCommands(root);
     lumeno::AddPrinterCommands(root);
     lumeno::AddSettingsCommands(root);
+    lumeno::AddOptionsCommand(root);
     lumeno::AddPreconfigCommands(root);
     lumeno::AddSnmpCommands(root);
     lumeno::AddPrintCommand(root);

@@ -40,6 +40,7 @@ void InstallPrinter(const std::string& name, const std::string& model, const std
 // A PPD option of the printer description.
 struct PpdOption {
     std::string keyword;
+    std::string text;  // its name for people, e.g. "Two-Sided"
     std::string defaultChoice;
     std::vector<std::string> choices;
     bool installable = false;
