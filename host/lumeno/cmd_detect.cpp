@@ -10,6 +10,7 @@
 
 #include "../hostcore.h"
 #include "cli.h"
+#include "detectprobe.h"
 #include "common/devquery.h"
 #include "common/modelbinding.h"
 #include "common/portkind.h"
@@ -33,11 +34,7 @@ constexpr const char* kUsage =
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-struct Snmp {
-    std::string community;
-    int32_t version = 1;
-    std::string user, level, authProto, authPass, privProto, privPass;
-};
+using Snmp = DetectSnmp;
 
 std::string ResourceString(HMODULE module, UINT id)
 {
@@ -100,7 +97,7 @@ HANDLE OpenDevice(const std::string& port, const std::string& product, const OUP
     params.pExtra = extra;
     params.cExtra = snmp.version == 3 ? std::size(extra) : 1;
     HANDLE device = DqOpenForQuery(params);
-    if (!device) throw Failure("cannot reach the printer at \"" + port + "\" through " + library);
+    if (!device) throw Failure(OpenFailureMessage(port, library, snmp));
     return device;
 }
 

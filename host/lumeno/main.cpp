@@ -37,9 +37,9 @@ constexpr const char* kUsage =
     "  settings show [--printer NAME]     every \"$\" setting with its value\n"
     "  settings reset [--printer NAME]    clear the user's saved settings of the printer\n"
     "  preconfig show [--printer NAME]    the administrator's pre-configuration, and lines ignored\n"
-    "  snmp get|getnext|walk|set|discover [-v 1|3] [-c COMMUNITY] [-u USER] [-l LEVEL] [-a MD5|SHA]\n"
-    "       [-A PASS] [-x DES|AES] [-X PASS] [-n CONTEXT] [-t SECONDS] [-r RETRIES] [-d] AGENT[:PORT] OID...\n"
-    "                                     SNMP requests to a printer (set: OID i VALUE)\n"
+    "  snmp get|getnext|walk|bulkwalk|set|discover [-v 1|2c|3] [-c COMMUNITY] [-u USER] [-l LEVEL]\n"
+    "       [-a MD5|SHA] [-A PASS] [-x DES|AES] [-X PASS] [-n CONTEXT] [-t SECONDS] [-r RETRIES] [-Cr N] [-d]\n"
+    "       AGENT[:PORT] OID...        SNMP requests to a printer (set: OID TYPE VALUE, TYPE i u t a o s x d)\n"
     "  print [-P PRINTER] [-o KEYWORD=VALUE ...] [-n COPIES] [--output FILE|-] [--preview PNG] [FILE|- ...]\n"
     "                                     print documents (PostScript, PDF, text; standard input) as one job\n"
     "  jobs [-P PRINTER]                  the jobs printed, with their status and destination\n";

@@ -59,7 +59,8 @@ TEST_F(SnmpCommandTest, WalksAndSets)
     EXPECT_EQ(check.out, kWritable + " = INTEGER: 9\n");
     auto refused = RunLumeno({"snmp", "set", agent_->address(), "1.3.6.1.2.1.1.3.0", "i", "1"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("Set refused"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("Error in packet. Reason: noSuchName. Failed object: 1.3.6.1.2.1.1.3.0"), std::string::npos)
+        << refused.err;
 }
 
 TEST_F(SnmpCommandTest, ErrorsNameTheFailure)
@@ -74,11 +75,13 @@ TEST_F(SnmpCommandTest, ErrorsNameTheFailure)
         {{"snmp", "get", "-v", "3", "-u", kUserShaAes, "-l", "authNoPriv", "-a", "SHA", "-A", "wrong-password",
           agent_->address(), kSysDescr},
          1, std::string("Authentication failure (user ") + kUserShaAes + ")"},
-        {{"snmp", "get", agent_->address(), "1.3.6.1.4.1.47301.9.99.1"}, 1, "Error in packet: noSuchName (binding 1)"},
+        {{"snmp", "get", agent_->address(), "1.3.6.1.4.1.47301.9.99.1"},
+         1,
+         "Error in packet. Reason: noSuchName. Failed object: 1.3.6.1.4.1.47301.9.99.1"},
         {{"snmp", "get", "-v", "2", agent_->address(), kSysDescr}, 2, "bad value \"2\" for -v"},
         {{"snmp", "get", agent_->address()}, 2, "missing OID"},
         {{"snmp", "get", agent_->address(), "1.3..6"}, 2, "bad OID \"1.3..6\""},
-        {{"snmp", "set", agent_->address(), kWritable, "s", "x"}, 2, "set takes OID i VALUE"},
+        {{"snmp", "set", agent_->address(), kWritable, "i"}, 2, "set takes OID TYPE VALUE"},
         {{"snmp", "get", "printer.invalid:161", kSysDescr}, 2, "unknown agent address"},
     };
     for (const Case& c : cases) {
