@@ -1,5 +1,6 @@
 // Why a live detection could not open its printer: the device-query library only says that it
-// failed, so the SNMPv3 case asks the agent once more to tell refused credentials from silence.
+// failed, so the SNMPv3 case asks the agent once more to tell refused credentials from silence
+// (without privacy, since an agent drops what it cannot decrypt without a word).
 #pragma once
 
 #include <cstdint>
