@@ -108,6 +108,10 @@ TEST(SnmpCommandHostileTest, AgentErrorsAndCyclingNamesFail)
         {Mode::ErrorStatus, 17, {"set", kWritable, "i", "1"}, "Error in packet. Reason: notWritable", "", 1},
         {Mode::ErrorStatus, 5, {"walk", kTable}, "Error in packet. Reason: genErr", "", 1},
         {Mode::CycleNames, 0, {"walk", kTable}, "Error: OID not increasing", kTable + ".2 = INTEGER: 1\n", 2},
+        {Mode::ErrorStatus, 5, {"bulkwalk", "-v", "2c", kTable}, "Error in packet. Reason: genErr", "", 1},
+        {Mode::CycleNames, 0, {"walk", "-v", "2c", kTable}, "Error: OID not increasing", kTable + ".2 = INTEGER: 1\n", 1},
+        {Mode::CycleNames, 0, {"bulkwalk", "-v", "2c", "-Cr1", kTable}, "Error: OID not increasing",
+         kTable + ".2 = INTEGER: 1\n", 2},
     };
     for (const Case& c : cases) {
         HostileAgent hostile(c.mode, c.status);
@@ -120,6 +124,20 @@ TEST(SnmpCommandHostileTest, AgentErrorsAndCyclingNamesFail)
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(hostile.requests(), c.requests);
     }
+}
+
+// An agent whose subtree never ends cannot hold a GetBulk walk: it stops after its bound of
+// answers, having printed them, in a tenth of the requests a GetNext walk would take.
+TEST(SnmpCommandHostileTest, BulkWalkOfAnEndlessSubtreeStops)
+{
+    HostileAgent endless(HostileAgent::Mode::EndlessRows);
+    ASSERT_NE(endless.port(), 0);
+    auto r = RunLumeno({"snmp", "bulkwalk", "-v", "2c", "-t", "1", "-r", "0", endless.address(), kTable});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Walk ended after 50000 answers"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 50000);
+    EXPECT_NE(r.out.find(kTable + ".50000 = INTEGER: 1\n"), std::string::npos);
+    EXPECT_EQ(endless.requests(), 5001) << "ten names an answer; the last answer's names pass the bound";
 }
 
 }  // namespace
