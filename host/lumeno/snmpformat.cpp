@@ -77,7 +77,7 @@ std::string OpaqueText(const IPmsValue* value)
     const bool isFloat = length == 7 && data[0] == kExtension && data[1] == kFloatTag && data[2] == 4;
     const bool isDouble = length == 11 && data[0] == kExtension && data[1] == kDoubleTag && data[2] == 8;
     if (!isFloat && !isDouble) return "OPAQUE: " + HexBytes(data, length);
-    for (long i = 3; i < length; ++i) bits = bits << 8 | data[i];
+    for (long i = 3; i < length; ++i) bits = (bits << 8) | data[i];
     char text[64];
     if (isFloat) {
         float f;
@@ -123,7 +123,7 @@ std::string SnmpValueText(const IPmsValue* value)
     case PMS_TIMETICKS: return "Timeticks: " + TimeticksText(value->get_uint32(nullptr));
     case PMS_OPAQUE: return OpaqueText(value);
     case PMS_COUNTER64:
-        return "Counter64: " + std::to_string(static_cast<unsigned long long>(value->get_high32(nullptr)) << 32 |
+        return "Counter64: " + std::to_string((static_cast<unsigned long long>(value->get_high32(nullptr)) << 32) |
                                               value->get_low32(nullptr));
     case PMS_NO_SUCH_OBJECT: return "No Such Object available on this agent at this OID";
     case PMS_NO_SUCH_INSTANCE: return "No Such Instance currently exists at this OID";
