@@ -1,13 +1,15 @@
-// What every lumeno command shares: its arguments, and the two ways it can fail.
+// What every lumeno command shares: the two ways it can fail, and how each family of commands
+// adds itself to the command line.
 #pragma once
 
 #include <stdexcept>
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace lumeno {
-
-using Args = std::vector<std::string>;
 
 // Wrong use of the command line: one line on standard error, exit status 2.
 struct UsageError : std::runtime_error {
@@ -19,16 +21,17 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Each command family answers its sub-commands; args start after the family name.
-int ModelCommand(const Args& args);
-int RegCommand(const Args& args);
-int PrintCommand(const Args& args);
-int JobsCommand(const Args& args);
+// Each family adds its commands, their options and what they run under the root command.
+void AddModelCommands(CLI::App& root);
+void AddRegCommands(CLI::App& root);
+void AddPrinterCommands(CLI::App& root);
+void AddSettingsCommands(CLI::App& root);
+void AddPreconfigCommands(CLI::App& root);
+void AddSnmpCommands(CLI::App& root);
+void AddPrintCommand(CLI::App& root);
+void AddJobsCommand(CLI::App& root);
 // Sub-commands of "printer" that live in files of their own.
-int DetectOptionsCommand(const Args& args);
-int SimulateCommand(const Args& args);
-
-// Fails with a usage error unless args has between min and max entries.
-void ExpectArgs(const Args& args, size_t min, size_t max, const char* usage);
+void AddDetectOptionsCommand(CLI::App& printer);
+void AddSimulateCommand(CLI::App& printer);
 
 }  // namespace lumeno

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../hostcore.h"
 #include "cli.h"
+#include "commandline.h"
 #include "detectprobe.h"
 #include "common/devquery.h"
 #include "common/modelbinding.h"
@@ -28,13 +30,16 @@ namespace {
 constexpr UINT IDS_DEVQUERY_LIBRARY = 7;
 constexpr UINT IDS_PORT_COMPONENT = 8;
 
-constexpr const char* kUsage =
-    "printer detect-options NAME [--apply] [--community NAME] [-v 1|3] [-u USER] [-l LEVEL] [-a MD5|SHA] [-A PASS] "
-    "[-x DES|AES] [-X PASS]";
-
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 using Snmp = DetectSnmp;
+
+// What detect-options is given.
+struct DetectRequest {
+    std::string name, version = "1";
+    bool apply = false;
+    Snmp snmp;  // an empty community: the printer's own
+};
 
 std::string ResourceString(HMODULE module, UINT id)
 {
@@ -170,38 +175,29 @@ void Apply(HANDLE printer, const Detection& d)
     });
 }
 
-Snmp ParseSnmp(Args& args, HANDLE printer)
+// The SNMP settings of the request, the community defaulting to the printer's own.
+Snmp CheckSnmp(const DetectRequest& r, HANDLE printer)
 {
-    Snmp snmp;
-    snmp.community = TakeOption(args, "--community", ReadText(printer, u"OEMCommunityName"));
+    Snmp snmp = r.snmp;
+    if (snmp.community.empty()) snmp.community = ReadText(printer, u"OEMCommunityName");
     if (snmp.community.empty()) snmp.community = "public";
-    const std::string version = TakeOption(args, "-v", "1");
-    if (version != "1" && version != "3") throw UsageError("-v is 1 or 3: \"" + version + "\"");
-    snmp.version = version == "3" ? 3 : 1;
-    snmp.user = TakeOption(args, "-u");
-    snmp.level = TakeOption(args, "-l", "noAuthNoPriv");
-    snmp.authProto = TakeOption(args, "-a", "MD5");
-    snmp.authPass = TakeOption(args, "-A");
-    snmp.privProto = TakeOption(args, "-x", "DES");
-    snmp.privPass = TakeOption(args, "-X");
+    if (r.version != "1" && r.version != "3") throw UsageError("-v is 1 or 3: \"" + r.version + "\"");
+    snmp.version = r.version == "3" ? 3 : 1;
     if (snmp.version == 3 && snmp.user.empty()) throw UsageError("SNMPv3 needs -u USER");
     return snmp;
 }
 
 }  // namespace
 
-int DetectOptionsCommand(const Args& input)
+namespace {
+
+// Detects the printer's installable options, shows them and with --apply stores them.
+void DetectOptions(const DetectRequest& r)
 {
-    Args args = input;
-    const auto apply = std::find(args.begin(), args.end(), "--apply");
-    const bool bApply = apply != args.end();
-    if (bApply) args.erase(apply);
-    if (args.empty() || args[0].starts_with("-")) throw UsageError("usage: lumeno " + std::string(kUsage));
-    const std::string name = args[0];
-    args.erase(args.begin());
+    const std::string& name = r.name;
+    const bool bApply = r.apply;
     Printer printer(name, bApply ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE);
-    const Snmp snmp = ParseSnmp(args, printer.get());
-    if (!args.empty()) throw UsageError("usage: lumeno " + std::string(kUsage));
+    const Snmp snmp = CheckSnmp(r, printer.get());
 
     // The model is known by the product name of the printer's PPD.
     char product[65] = {};
@@ -227,7 +223,26 @@ int DetectOptionsCommand(const Args& input)
         Apply(printer.get(), d);
         std::printf("stored in FeatureKeyword\n");
     }
-    return 0;
+}
+
+}  // namespace
+
+void AddDetectOptionsCommand(CLI::App& printer)
+{
+    CLI::App* c = AddCommand(printer, "detect-options", "Ask the printer which installable options it has",
+                             "lumeno printer detect-options Office --apply");
+    auto r = std::make_shared<DetectRequest>();
+    c->add_option("PRINTER", r->name, "the printer's name")->required();
+    c->add_flag("--apply", r->apply, "store what is detected as the printer's installable options");
+    c->add_option("--community", r->snmp.community, "SNMPv1 community (default: the printer's, else public)");
+    c->add_option("-v", r->version, "SNMP version: 1 or 3")->capture_default_str();
+    c->add_option("-u", r->snmp.user, "SNMPv3 user");
+    c->add_option("-l", r->snmp.level, "SNMPv3 level: noAuthNoPriv, authNoPriv or authPriv")->capture_default_str();
+    c->add_option("-a", r->snmp.authProto, "authentication protocol: MD5 or SHA")->capture_default_str();
+    c->add_option("-A", r->snmp.authPass, "authentication pass phrase");
+    c->add_option("-x", r->snmp.privProto, "privacy protocol: DES or AES")->capture_default_str();
+    c->add_option("-X", r->snmp.privPass, "privacy pass phrase");
+    c->callback([r] { DetectOptions(*r); });
 }
 
 }  // namespace lumeno

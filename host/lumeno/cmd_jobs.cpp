@@ -2,21 +2,23 @@
 // all lists them.
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "cli.h"
+#include "commandline.h"
 #include "platform/jobrecords.h"
 #include "printers.h"
 
 namespace lumeno {
 
-int JobsCommand(const Args& given)
+namespace {
+
+// The job records of one printer, or of all, oldest first.
+void ListJobs(const std::string& printer)
 {
-    Args args = given;
-    const std::string printer = TakeOption(args, "-P");
-    ExpectArgs(args, 0, 0, "jobs [-P PRINTER]");
     const auto records = platform::ListJobRecords(printer);
-    if (records.empty()) return 0;
+    if (records.empty()) return;
     std::printf("%-6s %-20s %-10s %-16s %-9s %12s  %s\n", "JOB", "PRINTER", "USER", "SUBMITTED", "STATUS", "BYTES",
                 "DOCUMENT -> DESTINATION");
     for (const platform::JobRecord& r : records) {
@@ -27,7 +29,16 @@ int JobsCommand(const Args& given)
         std::printf("%-6lu %-20s %-10s %-16s %-9s %12llu  %s -> %s\n", static_cast<unsigned long>(r.id), r.printer.c_str(),
                     r.user.c_str(), when, r.status.c_str(), r.bytes, r.document.c_str(), r.destination.c_str());
     }
-    return 0;
+}
+
+}  // namespace
+
+void AddJobsCommand(CLI::App& root)
+{
+    CLI::App* jobs = AddCommand(root, "jobs", "The jobs printed, with their status and destination", "lumeno jobs -P Office");
+    auto printer = std::make_shared<std::string>();
+    jobs->add_option("-P,--printer", *printer, "only this printer's jobs");
+    jobs->callback([printer] { ListJobs(*printer); });
 }
 
 }  // namespace lumeno

@@ -1,9 +1,12 @@
 // lumeno model: asks the model library through the same binding the plug-ins use.
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "../hostcore.h"
 #include "capabilitybits.h"
 #include "cli.h"
+#include "commandline.h"
 #include "common/modelbinding.h"
 #include "modellib/oupm.h"
 
@@ -77,21 +80,20 @@ void PrintLimits(const char* label, const char* item, DWORD function, WORD wMode
                     MAKELONG(p->w1, p->w2));
 }
 
-int List(const Args& args)
+// The products the model library knows, with their model numbers.
+void List()
 {
-    ExpectArgs(args, 0, 0, "model list");
     RequireModelLibrary();
     for (const char* name : kProductNames) std::printf("%-16s %u\n", name, ModelOf(name));
-    return 0;
 }
 
-int Info(const Args& args)
+// Everything the model library answers for one product.
+void Info(const std::string& product)
 {
-    ExpectArgs(args, 1, 1, "model info MODEL");
     RequireModelLibrary();
-    const WORD wModel = ModelOf(args[0]);
-    if (wModel == 0) throw Failure("unknown model \"" + args[0] + "\" (see lumeno model list)");
-    std::printf("%s\n", args[0].c_str());
+    const WORD wModel = ModelOf(product);
+    if (wModel == 0) throw Failure("unknown model \"" + product + "\" (see lumeno model list)");
+    std::printf("%s\n", product.c_str());
     std::printf("  %-22s %u (0x%04X)\n", "model number", wModel, wModel);
     PrintWord("JCL support type", OUPF_FUNCID_GETSUPPORTTYPE_JCL, wModel);
     WORD wBrantel = 0;
@@ -108,18 +110,20 @@ int Info(const Args& args)
         std::printf("  %-22s not supported\n", "device options");
     PrintLimits("text limits", "control", OUPF_FUNCID_GETTEXTLIMITS, wModel);
     PrintLimits("job-owner limits", "field", OUPF_FUNCID_GETJOBOWNERLIMITS, wModel);
-    return 0;
 }
 
 }  // namespace
 
-int ModelCommand(const Args& args)
+void AddModelCommands(CLI::App& root)
 {
-    if (args.empty()) throw UsageError("usage: lumeno model list|info MODEL");
-    const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "list") return List(rest);
-    if (args[0] == "info") return Info(rest);
-    throw UsageError("unknown model command \"" + args[0] + "\"");
+    CLI::App* model = AddFamily(root, "model", "The models the driver knows, as its model library describes them");
+    AddCommand(*model, "list", "The products the model library knows, with their model numbers", "lumeno model list")
+        ->callback(List);
+    CLI::App* info = AddCommand(*model, "info", "What the model library tells of a model: support types, capabilities, limits",
+                                "lumeno model info \"Lumeno 4100DN\"");
+    auto product = std::make_shared<std::string>();
+    info->add_option("MODEL", *product, "\"Lumeno 4100N\" or \"Lumeno 4100DN\"")->required();
+    info->callback([product] { Info(*product); });
 }
 
 }  // namespace lumeno

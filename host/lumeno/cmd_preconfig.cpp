@@ -1,10 +1,12 @@
 // lumeno preconfig show: the administrator's pre-configuration as the plug-ins will see it,
 // and every line that has no effect, with the reason.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "commandline.h"
 #include "common/preconfig.h"
 #include "printers.h"
 
@@ -22,10 +24,9 @@ const char* DisplayName(DWORD d)
     }
 }
 
-int Show(Args args)
+// The pre-configuration of the printer, and every line that has no effect with the reason.
+void Show(const std::string& name)
 {
-    const std::string name = TakeOption(args, "--printer");
-    ExpectArgs(args, 0, 0, "preconfig show [--printer NAME]");
     Printer p(ResolvePrinter(name));
     std::vector<std::pair<std::string, std::string>> ignored;
     PreConfigList list;
@@ -46,15 +47,18 @@ int Show(Args args)
     }
     if (!ignored.empty()) std::printf("\nlines without effect\n");
     for (const auto& [line, reason] : ignored) std::printf("  %s: %s\n", line.c_str(), reason.c_str());
-    return 0;
 }
 
 }  // namespace
 
-int PreconfigCommand(const Args& args)
+void AddPreconfigCommands(CLI::App& root)
 {
-    if (args.empty() || args[0] != "show") throw UsageError("usage: lumeno preconfig show [--printer NAME]");
-    return Show(Args(args.begin() + 1, args.end()));
+    CLI::App* preconfig = AddFamily(root, "preconfig", "The administrator's pre-configuration of the settings");
+    CLI::App* show = AddCommand(*preconfig, "show", "The pre-configuration as the plug-ins see it, and the lines ignored",
+                                "lumeno preconfig show --printer Office");
+    auto printer = std::make_shared<std::string>();
+    show->add_option("-P,--printer", *printer, "the printer (default: the embedded \"Lumeno 4100DN\")");
+    show->callback([printer] { Show(*printer); });
 }
 
 }  // namespace lumeno

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../hostcore.h"
 #include "../ppdlimit.h"
 #include "cli.h"
+#include "commandline.h"
 #include "common/coremain.h"
 #include "common/devmode.h"
 #include "common/modelbinding.h"
@@ -264,20 +266,22 @@ std::vector<BYTE> QueryData(HANDLE h, const std::string& name, DWORD* type)
     return data;
 }
 
-int Add(Args args)
+// What the printer commands are given.
+struct PrinterRequest {
+    std::string name, model = kDefaultPrinterName, port = "FILE:", ppd;
+    std::string value, type, data;
+};
+
+// Installs a printer.
+void Add(const PrinterRequest& r)
 {
-    const std::string model = TakeOption(args, "--model", kDefaultPrinterName);
-    const std::string port = TakeOption(args, "--port", "FILE:");
-    const std::string ppd = TakeOption(args, "--ppd");
-    ExpectArgs(args, 1, 1, "printer add NAME [--model MODEL] [--port PORT] [--ppd FILE]");
-    InstallPrinter(args[0], model, port, ppd);
-    std::printf("added %s\n", args[0].c_str());
-    return 0;
+    InstallPrinter(r.name, r.model, r.port, r.ppd);
+    std::printf("added %s\n", r.name.c_str());
 }
 
-int List(const Args& args)
+// Every printer with its driver and port.
+void List()
 {
-    ExpectArgs(args, 0, 0, "printer list");
     DWORD needed = 0, count = 0;
     // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
     if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count) &&
@@ -290,18 +294,17 @@ int List(const Args& args)
     for (DWORD i = 0; needed && i < count; ++i)
         std::printf("%-24s %-20s %s\n", platform::Narrow(info[i].pPrinterName).c_str(),
                     platform::Narrow(info[i].pDriverName).c_str(), platform::Narrow(info[i].pPortName).c_str());
-    return 0;
 }
 
-int Show(const Args& args)
+// A printer's port, driver, files and product.
+void Show(const std::string& name)
 {
-    ExpectArgs(args, 1, 1, "printer show NAME");
-    Printer p(args[0]);
+    Printer p(name);
     DWORD needed = 0;
     GetPrinterW(p.get(), 2, nullptr, 0, &needed);
     std::vector<BYTE> buf(needed ? needed : 1);
     if (!GetPrinterW(p.get(), 2, buf.data(), needed, &needed))
-        throw Failure("cannot read the printer \"" + args[0] + "\": " + ErrorText(GetLastError()));
+        throw Failure("cannot read the printer \"" + name + "\": " + ErrorText(GetLastError()));
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
     std::printf("name        %s\nport        %s\ndriver      %s\nattributes  0x%08X\n",
                 platform::Narrow(info->pPrinterName).c_str(), platform::Narrow(info->pPortName).c_str(),
@@ -319,64 +322,90 @@ int Show(const Args& args)
     char szProduct[256];
     DWORD cb = sizeof szProduct;
     if (GetPpdProductName(p.get(), szProduct, &cb)) std::printf("product     %s\n", szProduct);
-    return 0;
 }
 
-int Delete(const Args& args)
+// Removes a printer with its data.
+void Delete(const std::string& name)
 {
-    ExpectArgs(args, 1, 1, "printer delete NAME");
-    Printer p(args[0], PRINTER_ALL_ACCESS);
-    if (!DeletePrinter(p.get())) throw Failure(args[0] + ": " + ErrorText(GetLastError()));
-    std::printf("deleted %s\n", args[0].c_str());
-    return 0;
+    Printer p(name, PRINTER_ALL_ACCESS);
+    if (!DeletePrinter(p.get())) throw Failure(name + ": " + ErrorText(GetLastError()));
+    std::printf("deleted %s\n", name.c_str());
 }
 
-int Data(const Args& args)
+// Every value of the printer's data.
+void DataList(const std::string& name)
 {
-    if (args.empty()) throw UsageError("usage: lumeno printer data list|get|set|delete PRINTER ...");
-    const std::string op = args[0];
-    const Args rest(args.begin() + 1, args.end());
-    if (op == "list") {
-        ExpectArgs(rest, 1, 1, "printer data list PRINTER");
-        Printer p(rest[0]);
-        for (DWORD i = 0;; ++i) {
-            WCHAR name[1024];
-            DWORD cbName = 0, type = 0, cbData = 0;
-            std::vector<BYTE> data(1);
-            DWORD e = EnumPrinterDataW(p.get(), i, name, sizeof name, &cbName, &type, data.data(), 0, &cbData);
-            if (e == ERROR_NO_MORE_ITEMS) break;
-            data.resize(cbData ? cbData : 1);
-            e = EnumPrinterDataW(p.get(), i, name, sizeof name, &cbName, &type, data.data(), cbData, &cbData);
-            if (e != ERROR_SUCCESS) break;
-            data.resize(cbData);
-            PrintValue(platform::Narrow(name), type, data);
-        }
-        return 0;
+    Printer p(name);
+    for (DWORD i = 0;; ++i) {
+        WCHAR value[1024];
+        DWORD cbName = 0, type = 0, cbData = 0;
+        std::vector<BYTE> data(1);
+        DWORD e = EnumPrinterDataW(p.get(), i, value, sizeof value, &cbName, &type, data.data(), 0, &cbData);
+        if (e == ERROR_NO_MORE_ITEMS) break;
+        data.resize(cbData ? cbData : 1);
+        e = EnumPrinterDataW(p.get(), i, value, sizeof value, &cbName, &type, data.data(), cbData, &cbData);
+        if (e != ERROR_SUCCESS) break;
+        data.resize(cbData);
+        PrintValue(platform::Narrow(value), type, data);
     }
-    if (op == "get") {
-        ExpectArgs(rest, 2, 2, "printer data get PRINTER VALUE");
-        Printer p(rest[0]);
-        DWORD type = 0;
-        const std::vector<BYTE> data = QueryData(p.get(), rest[1], &type);
-        PrintValue(rest[1], type, data);
-        return 0;
-    }
-    if (op == "set") {
-        ExpectArgs(rest, 4, 4, "printer data set PRINTER VALUE TYPE DATA");
-        DWORD type = 0;
-        const std::vector<BYTE> data = EncodeData(rest[2], rest[3], &type);
-        Printer p(rest[0], PRINTER_ALL_ACCESS);
-        SetData(p.get(), rest[1].c_str(), type, data.data(), static_cast<DWORD>(data.size()));
-        return 0;
-    }
-    if (op == "delete") {
-        ExpectArgs(rest, 2, 2, "printer data delete PRINTER VALUE");
-        Printer p(rest[0], PRINTER_ALL_ACCESS);
-        const DWORD e = DeletePrinterDataW(p.get(), W(rest[1]).c_str());
-        if (e != ERROR_SUCCESS) throw Failure("value \"" + rest[1] + "\": " + ErrorText(e));
-        return 0;
-    }
-    throw UsageError("unknown printer data command \"" + op + "\"");
+}
+
+// One value of the printer's data.
+void DataGet(const PrinterRequest& r)
+{
+    Printer p(r.name);
+    DWORD type = 0;
+    const std::vector<BYTE> data = QueryData(p.get(), r.value, &type);
+    PrintValue(r.value, type, data);
+}
+
+// Sets one value of the printer's data, typed as given.
+void DataSet(const PrinterRequest& r)
+{
+    DWORD type = 0;
+    const std::vector<BYTE> data = EncodeData(r.type, r.data, &type);
+    Printer p(r.name, PRINTER_ALL_ACCESS);
+    SetData(p.get(), r.value.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
+}
+
+// Deletes one value of the printer's data.
+void DataDelete(const PrinterRequest& r)
+{
+    Printer p(r.name, PRINTER_ALL_ACCESS);
+    const DWORD e = DeletePrinterDataW(p.get(), W(r.value).c_str());
+    if (e != ERROR_SUCCESS) throw Failure("value \"" + r.value + "\": " + ErrorText(e));
+}
+
+// The PRINTER argument of a command.
+void AddPrinterName(CLI::App* command, PrinterRequest& r, const char* what = "the printer's name")
+{
+    command->add_option("PRINTER", r.name, what)->required();
+}
+
+// printer data list|get|set|delete.
+void AddDataCommands(CLI::App& printer, const std::shared_ptr<PrinterRequest>& r)
+{
+    CLI::App* data = AddFamily(printer, "data", "The printer's data, the values the plug-ins keep for it");
+    CLI::App* list = AddCommand(*data, "list", "Every value of the printer's data", "lumeno printer data list Office");
+    AddPrinterName(list, *r);
+    list->callback([r] { DataList(r->name); });
+    CLI::App* get = AddCommand(*data, "get", "One value of the printer's data", "lumeno printer data get Office OEMSupportJCL");
+    AddPrinterName(get, *r);
+    get->add_option("VALUE", r->value, "the value's name")->required();
+    get->callback([r] { DataGet(*r); });
+    CLI::App* set = AddCommand(*data, "set", "Set a value of the printer's data",
+                               "lumeno printer data set Office OEMCommunityName sz private");
+    AddPrinterName(set, *r);
+    set->add_option("VALUE", r->value, "the value's name")->required();
+    set->add_option("TYPE", r->type, "sz, dword, binary (hexadecimal bytes) or multi_sz (strings separated by \\0)")
+        ->required();
+    set->add_option("DATA", r->data, "the data, written as TYPE says")->required();
+    set->callback([r] { DataSet(*r); });
+    CLI::App* del = AddCommand(*data, "delete", "Delete a value of the printer's data",
+                               "lumeno printer data delete Office OEMNetAddress");
+    AddPrinterName(del, *r);
+    del->add_option("VALUE", r->value, "the value's name")->required();
+    del->callback([r] { DataDelete(*r); });
 }
 
 }  // namespace
@@ -407,18 +436,6 @@ std::string Printer::DriverName() const
     std::vector<BYTE> buf(needed ? needed : 1);
     if (!needed || !GetPrinterDriverW(handle_, nullptr, 1, buf.data(), needed, &needed)) return "";
     return platform::Narrow(reinterpret_cast<DRIVER_INFO_1W*>(buf.data())->pName);
-}
-
-std::string TakeOption(std::vector<std::string>& args, const std::string& name, const std::string& fallback)
-{
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name) continue;
-        if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
-        const std::string value = args[i + 1];
-        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-        return value;
-    }
-    return fallback;
 }
 
 std::vector<BYTE> EncodeFeatureKeywords(const std::vector<std::pair<std::string, std::string>>& records)
@@ -590,18 +607,27 @@ std::string ResolvePrinter(const std::string& name)
     return kDefaultPrinterName;
 }
 
-int PrinterCommand(const Args& args)
+void AddPrinterCommands(CLI::App& root)
 {
-    if (args.empty()) throw UsageError("usage: lumeno printer add|list|show|delete|data|detect-options|simulate ...");
-    const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "add") return Add(rest);
-    if (args[0] == "list") return List(rest);
-    if (args[0] == "show") return Show(rest);
-    if (args[0] == "delete") return Delete(rest);
-    if (args[0] == "data") return Data(rest);
-    if (args[0] == "detect-options") return DetectOptionsCommand(rest);
-    if (args[0] == "simulate") return SimulateCommand(rest);
-    throw UsageError("unknown printer command \"" + args[0] + "\"");
+    CLI::App* printer = AddFamily(root, "printer", "Printers: install, list, show, delete, their data and options");
+    auto r = std::make_shared<PrinterRequest>();
+    CLI::App* add = AddCommand(*printer, "add", "Install a printer with the driver",
+                               "lumeno printer add Office --model \"Lumeno 4100N\" --port IP_192.0.2.7");
+    AddPrinterName(add, *r, "the new printer's name");
+    add->add_option("--model", r->model, "\"Lumeno 4100N\" or \"Lumeno 4100DN\"")->capture_default_str();
+    add->add_option("--port", r->port, "FILE:, LPT1:, USB001, IP_ADDRESS or a host name")->capture_default_str();
+    add->add_option("--ppd", r->ppd, "a PPD file of its own instead of the model's");
+    add->callback([r] { Add(*r); });
+    AddCommand(*printer, "list", "Every printer with its driver and port", "lumeno printer list")->callback(List);
+    CLI::App* show = AddCommand(*printer, "show", "A printer's port, driver, files and product", "lumeno printer show Office");
+    AddPrinterName(show, *r);
+    show->callback([r] { Show(r->name); });
+    CLI::App* del = AddCommand(*printer, "delete", "Remove a printer with its data", "lumeno printer delete Office");
+    AddPrinterName(del, *r);
+    del->callback([r] { Delete(r->name); });
+    AddDataCommands(*printer, r);
+    AddDetectOptionsCommand(*printer);
+    AddSimulateCommand(*printer);
 }
 
 }  // namespace lumeno

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "commandline.h"
 #include "platform/win32.h"
 
 namespace lumeno {
@@ -157,21 +159,25 @@ void ListKey(const KeyPath& path, HKEY key)
     for (const std::string& sub : subKeys) std::printf("%s\\%s\n", FullName(path).c_str(), sub.c_str());
 }
 
-int Query(const Args& args)
+// What reg query, set and delete are given: a key, a value's name, its type and its data.
+struct RegRequest {
+    std::string key, value, type, data;
+};
+
+// A key with its values and sub-keys, or one value of it.
+void Query(const RegRequest& r)
 {
-    ExpectArgs(args, 1, 2, "reg query KEY [VALUE]");
-    const KeyPath path = ParseKey(args[0]);
+    const KeyPath path = ParseKey(r.key);
     Key key(path, false);
-    if (args.size() == 1) {
+    if (r.value.empty()) {
         ListKey(path, key.get());
-        return 0;
+        return;
     }
     DWORD type = 0;
-    const std::u16string name = platform::Widen(args[1]);
+    const std::u16string name = platform::Widen(r.value);
     const std::vector<BYTE> data = QueryValue(key.get(), name, &type);
     std::printf("%s\n", FullName(path).c_str());
     PrintValue(name, type, data);
-    return 0;
 }
 
 DWORD ParseDword(const std::string& text)
@@ -243,45 +249,64 @@ std::vector<BYTE> EncodeData(const std::string& type, const std::string& text, D
     throw UsageError("TYPE is one of sz, dword, binary, multi_sz: \"" + type + "\"");
 }
 
-int Set(const Args& args)
+// Sets a value, creating its key when missing.
+void Set(const RegRequest& r)
 {
-    ExpectArgs(args, 4, 4, "reg set KEY VALUE TYPE DATA");
-    const KeyPath path = ParseKey(args[0]);
+    const KeyPath path = ParseKey(r.key);
     DWORD type = REG_NONE;
-    const std::vector<BYTE> data = EncodeData(args[2], args[3], &type);
+    const std::vector<BYTE> data = EncodeData(r.type, r.data, &type);
     Key key(path, true);
-    const LSTATUS status = RegSetValueExW(key.get(), platform::Widen(args[1]).c_str(), 0, type, data.data(),
+    const LSTATUS status = RegSetValueExW(key.get(), platform::Widen(r.value).c_str(), 0, type, data.data(),
                                           static_cast<DWORD>(data.size()));
-    if (status != ERROR_SUCCESS) throw Failure("value \"" + args[1] + "\": " + StatusText(status));
-    return 0;
+    if (status != ERROR_SUCCESS) throw Failure("value \"" + r.value + "\": " + StatusText(status));
 }
 
-int Delete(const Args& args)
+// Deletes a value, or without one the key with everything below it.
+void Delete(const RegRequest& r)
 {
-    ExpectArgs(args, 1, 2, "reg delete KEY [VALUE]");
-    const KeyPath path = ParseKey(args[0]);
-    if (args.size() == 2) {
+    const KeyPath path = ParseKey(r.key);
+    if (!r.value.empty()) {
         Key key(path, false);
-        const LSTATUS status = RegDeleteValueW(key.get(), platform::Widen(args[1]).c_str());
-        if (status != ERROR_SUCCESS) throw Failure("value \"" + args[1] + "\": " + StatusText(status));
-        return 0;
+        const LSTATUS status = RegDeleteValueW(key.get(), platform::Widen(r.value).c_str());
+        if (status != ERROR_SUCCESS) throw Failure("value \"" + r.value + "\": " + StatusText(status));
+        return;
     }
     if (path.subKey.empty()) throw UsageError("a hive itself cannot be deleted");
     const LSTATUS status = RegDeleteTreeW(path.hive, platform::Widen(path.subKey).c_str());
     if (status != ERROR_SUCCESS) throw Failure(FullName(path) + ": " + StatusText(status));
-    return 0;
+}
+
+// The KEY argument every reg command takes.
+void AddKey(CLI::App* command, RegRequest& r)
+{
+    command->add_option("KEY", r.key, "HKLM\\... or HKCU\\... (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER)")->required();
 }
 
 }  // namespace
 
-int RegCommand(const Args& args)
+void AddRegCommands(CLI::App& root)
 {
-    if (args.empty()) throw UsageError("usage: lumeno reg query|set|delete KEY ...");
-    const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "query") return Query(rest);
-    if (args[0] == "set") return Set(rest);
-    if (args[0] == "delete") return Delete(rest);
-    throw UsageError("unknown reg command \"" + args[0] + "\"");
+    CLI::App* reg = AddFamily(root, "reg", "The registry, for the values an administrator sets by hand");
+    auto r = std::make_shared<RegRequest>();
+    const std::string driverKey = "\"HKLM\\Software\\Tavoro\\Lumeno 4100\\PostScript Printer Driver\"";
+    CLI::App* query = AddCommand(*reg, "query", "Show a key's values and sub-keys, or one value",
+                                 "lumeno reg query " + driverKey + " DebugLevel");
+    AddKey(query, *r);
+    query->add_option("VALUE", r->value, "the value's name; without it, the whole key");
+    query->callback([r] { Query(*r); });
+    CLI::App* set = AddCommand(*reg, "set", "Set a value, creating its key when missing",
+                               "lumeno reg set " + driverKey + " DebugLevel dword 4");
+    AddKey(set, *r);
+    set->add_option("VALUE", r->value, "the value's name")->required();
+    set->add_option("TYPE", r->type, "sz, dword, binary (hexadecimal bytes) or multi_sz (strings separated by \\0)")
+        ->required();
+    set->add_option("DATA", r->data, "the data, written as TYPE says")->required();
+    set->callback([r] { Set(*r); });
+    CLI::App* del = AddCommand(*reg, "delete", "Delete a value, or a key with everything below it",
+                               "lumeno reg delete " + driverKey + " DebugLevel");
+    AddKey(del, *r);
+    del->add_option("VALUE", r->value, "the value's name; without it, the key itself");
+    del->callback([r] { Delete(*r); });
 }
 
 }  // namespace lumeno

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../hostarea.h"
 #include "../hostfeatures.h"
 #include "cli.h"
+#include "commandline.h"
 #include "common/devmode.h"
 #include "common/kwprefix.h"
 #include "common/preconfig.h"
@@ -147,11 +149,15 @@ std::string OptionList(const std::vector<std::string>& choices)
     return s;
 }
 
-int Get(Args args)
+// What the settings commands are given.
+struct SettingsRequest {
+    std::string printer, keyword, value;
+};
+
+// One setting's value, as the plug-ins read it.
+void Get(const SettingsRequest& r)
 {
-    const std::string name = TakeOption(args, "--printer");
-    ExpectArgs(args, 1, 1, "settings get [--printer NAME] KEYWORD");
-    Printer p(ResolvePrinter(name));
+    Printer p(ResolvePrinter(r.printer));
     UserSettings s = Load(p);
     const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());
     PrinterDataReader data(p.get());
@@ -159,16 +165,15 @@ int Get(Args args)
     pre->Load(p.get());
     StoredHostOptions host(s, ppd, p.get());
     SettingsReader reader(&s.record, p.get(), pre, &data, &host);
-    const std::string& keyword = args[0];
+    const std::string& keyword = r.keyword;
     if (keyword[0] == '$') {
         if (!FindDmKeyword(keyword.c_str())) throw Failure("unknown keyword \"" + keyword + "\"");
         std::printf("%s\n", TypedValueText(keyword, reader).c_str());
-        return 0;
+        return;
     }
     char sz[SETTINGS_WORK_SIZE] = {};
     if (!reader.ReadOption(keyword.c_str(), sz, sizeof sz)) throw Failure("unknown keyword \"" + keyword + "\"");
     std::printf("%s\n", sz);
-    return 0;
 }
 
 // Changes one setting: the stored settings are read, changed and written back in one
@@ -221,33 +226,27 @@ void SetIn(const Printer& p, const std::string& keyword, const std::string& valu
     Save(p, s);
 }
 
-int Set(Args args)
+// Changes one setting of the user's saved settings.
+void Set(const SettingsRequest& r)
 {
-    const std::string name = TakeOption(args, "--printer");
-    ExpectArgs(args, 2, 2, "settings set [--printer NAME] KEYWORD VALUE");
-    Printer p(ResolvePrinter(name));
-    UpdateStore([&] { SetIn(p, args[0], args[1]); });
-    return 0;
+    Printer p(ResolvePrinter(r.printer));
+    UpdateStore([&] { SetIn(p, r.keyword, r.value); });
 }
 
 // Clears the user's saved settings of the printer, damaged or not: the printer's default
 // settings apply again.
-int Reset(Args args)
+void Reset(const SettingsRequest& r)
 {
-    const std::string name = TakeOption(args, "--printer");
-    ExpectArgs(args, 0, 0, "settings reset [--printer NAME]");
-    Printer p(ResolvePrinter(name));
+    Printer p(ResolvePrinter(r.printer));
     PRINTER_INFO_9W info{nullptr};
     if (!SetPrinterW(p.get(), 9, reinterpret_cast<BYTE*>(&info), 0))
         throw Failure("cannot clear the settings of \"" + p.name() + "\"");
-    return 0;
 }
 
-int Show(Args args)
+// Every "$" setting of the user's saved settings with its value.
+void Show(const SettingsRequest& r)
 {
-    const std::string name = TakeOption(args, "--printer");
-    ExpectArgs(args, 0, 0, "settings show [--printer NAME]");
-    Printer p(ResolvePrinter(name));
+    Printer p(ResolvePrinter(r.printer));
     UserSettings s = Load(p);
     PrinterDataReader data(p.get());
     auto* pre = new PreConfigList;
@@ -271,20 +270,37 @@ int Show(Args args)
         if (!reader.GetText(e->pszKeyword, sz, sizeof sz)) std::snprintf(sz, sizeof sz, "(unreadable)");
         std::printf("%-32s %s\n", e->pszKeyword, sz);
     }
-    return 0;
+}
+
+// The --printer option of every settings command.
+void AddPrinterOption(CLI::App* command, SettingsRequest& r)
+{
+    command->add_option("-P,--printer", r.printer, "the printer (default: the embedded \"Lumeno 4100DN\")");
 }
 
 }  // namespace
 
-int SettingsCommand(const Args& args)
+void AddSettingsCommands(CLI::App& root)
 {
-    if (args.empty()) throw UsageError("usage: lumeno settings get|set|show|reset ...");
-    const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "get") return Get(rest);
-    if (args[0] == "set") return Set(rest);
-    if (args[0] == "show") return Show(rest);
-    if (args[0] == "reset") return Reset(rest);
-    throw UsageError("unknown settings command \"" + args[0] + "\"");
+    CLI::App* settings = AddFamily(root, "settings", "The user's settings of a printer, by keyword");
+    auto r = std::make_shared<SettingsRequest>();
+    CLI::App* get = AddCommand(*settings, "get", "One setting's value", "lumeno settings get --printer Office Duplex");
+    AddPrinterOption(get, *r);
+    get->add_option("KEYWORD", r->keyword, "a \"$\" or \"%\" keyword or a PPD option")->required();
+    get->callback([r] { Get(*r); });
+    CLI::App* set = AddCommand(*settings, "set", "Change one setting; printing uses it from then on",
+                               "lumeno settings set --printer Office Duplex DuplexTumble");
+    AddPrinterOption(set, *r);
+    set->add_option("KEYWORD", r->keyword, "a \"$\" or \"%\" keyword or a PPD option")->required();
+    set->add_option("VALUE", r->value, "one of the setting's choices (see lumeno options)")->required();
+    set->callback([r] { Set(*r); });
+    CLI::App* show = AddCommand(*settings, "show", "Every \"$\" setting with its value", "lumeno settings show --printer Office");
+    AddPrinterOption(show, *r);
+    show->callback([r] { Show(*r); });
+    CLI::App* reset = AddCommand(*settings, "reset", "Clear the user's saved settings: the printer's defaults apply again",
+                                 "lumeno settings reset --printer Office");
+    AddPrinterOption(reset, *r);
+    reset->callback([r] { Reset(*r); });
 }
 
 }  // namespace lumeno

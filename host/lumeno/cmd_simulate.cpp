@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "cli.h"
+#include "commandline.h"
 #include "platform/store.h"
 #include "printeragent.h"
 #include "psdriver.h"
@@ -25,10 +27,6 @@
 namespace lumeno {
 
 namespace {
-
-constexpr const char* kUsage =
-    "printer simulate [--port N] [--trays N] [--duplex yes|no] [--memory MB] [--hard-disk yes|no] "
-    "[--ram-disk yes|no] [--community NAME] [--user NAME [--auth MD5|SHA PASS] [--priv DES|AES PASS]] [--background]";
 
 int ParseNumber(const std::string& text, int min, int max, const char* what)
 {
@@ -53,27 +51,15 @@ struct Request {
     bool background = false;
 };
 
-// Walks the arguments; a flag without its value is a usage error.
-class Cursor {
-public:
-    explicit Cursor(const Args& args) : args_(args) {}
-    bool More() const { return i_ < args_.size(); }
-    const std::string& Next()
-    {
-        if (i_ >= args_.size()) throw UsageError("usage: lumeno " + std::string(kUsage));
-        return args_[i_++];
-    }
-
-private:
-    const Args& args_;
-    size_t i_ = 0;
+// The options as given, before they are checked.
+struct Given {
+    std::string port = "16161", trays, duplex, memory, hardDisk, ramDisk;
 };
 
-void ParseCredential(const std::string& flag, Cursor& cursor, Request* r)
+// Gives the SNMPv3 user named last a credential: --auth MD5|SHA PASS or --priv DES|AES PASS.
+void AddCredential(const std::string& flag, const std::string& proto, const std::string& pass, Request* r)
 {
     if (r->options.users.empty()) throw UsageError(flag + " follows --user");
-    const std::string proto = cursor.Next();
-    const std::string pass = cursor.Next();
     simulator::V3User& user = r->options.users.back();
     if (flag == "--auth" && (proto == "MD5" || proto == "SHA")) {
         user.authProto = proto;
@@ -86,24 +72,15 @@ void ParseCredential(const std::string& flag, Cursor& cursor, Request* r)
     }
 }
 
-Request Parse(const Args& args)
+// Checks what was given and makes it the simulated printer's options.
+Request Check(const Given& g, Request r)
 {
-    Request r;
-    Cursor cursor(args);
-    while (cursor.More()) {
-        const std::string flag = cursor.Next();
-        if (flag == "--port") r.port = ParseNumber(cursor.Next(), 1, 65535, "--port");
-        else if (flag == "--trays") r.options.inputTrays = ParseNumber(cursor.Next(), 0, 16, "--trays");
-        else if (flag == "--duplex") r.options.duplexUnit = ParseYesNo(cursor.Next(), "--duplex");
-        else if (flag == "--memory") r.options.memoryMB = ParseNumber(cursor.Next(), 0, 1 << 20, "--memory");
-        else if (flag == "--hard-disk") r.options.hardDisk = ParseYesNo(cursor.Next(), "--hard-disk");
-        else if (flag == "--ram-disk") r.options.ramDisk = ParseYesNo(cursor.Next(), "--ram-disk");
-        else if (flag == "--community") r.options.community = cursor.Next();
-        else if (flag == "--user") r.options.users.push_back({cursor.Next(), "", "", "", ""});
-        else if (flag == "--auth" || flag == "--priv") ParseCredential(flag, cursor, &r);
-        else if (flag == "--background") r.background = true;
-        else throw UsageError("usage: lumeno " + std::string(kUsage));
-    }
+    r.port = ParseNumber(g.port, 1, 65535, "--port");
+    if (!g.trays.empty()) r.options.inputTrays = ParseNumber(g.trays, 0, 16, "--trays");
+    if (!g.duplex.empty()) r.options.duplexUnit = ParseYesNo(g.duplex, "--duplex");
+    if (!g.memory.empty()) r.options.memoryMB = ParseNumber(g.memory, 0, 1 << 20, "--memory");
+    if (!g.hardDisk.empty()) r.options.hardDisk = ParseYesNo(g.hardDisk, "--hard-disk");
+    if (!g.ramDisk.empty()) r.options.ramDisk = ParseYesNo(g.ramDisk, "--ram-disk");
     return r;
 }
 
@@ -187,9 +164,11 @@ int StartInBackground(const std::vector<std::string>& baseArgs, const std::strin
 
 }  // namespace
 
-int SimulateCommand(const Args& args)
+namespace {
+
+// Starts the agent: in the foreground until Ctrl-C, or detached with --background.
+void Simulate(const Request& r)
 {
-    const Request r = Parse(args);
     RequireFreePort(r.port);
     const std::string dir = AgentDirectory(r.port);
     std::string config, error;
@@ -208,11 +187,43 @@ int SimulateCommand(const Args& args)
     if (r.background) {
         const int pid = StartInBackground(agent, dir);
         std::printf("agent pid %d (stop it with: kill %d)\n", pid, pid);
-        return 0;
+        return;
     }
     std::printf("Ctrl-C stops it.\n");
     std::fflush(stdout);
     ExecAgent(agent);
+}
+
+}  // namespace
+
+void AddSimulateCommand(CLI::App& printer)
+{
+    CLI::App* c = AddCommand(printer, "simulate", "A simulated Lumeno 4100DN (snmpd) on loopback, with the options chosen",
+                             "lumeno printer simulate --port 16161 --trays 2 --duplex yes --background");
+    auto r = std::make_shared<Request>();
+    auto g = std::make_shared<Given>();
+    c->add_option("--port", g->port, "UDP port on 127.0.0.1")->capture_default_str();
+    c->add_option("--trays", g->trays, "input trays besides the standard one, 0..16");
+    c->add_option("--duplex", g->duplex, "duplex unit: yes or no");
+    c->add_option("--memory", g->memory, "memory in MB");
+    c->add_option("--hard-disk", g->hardDisk, "hard disk: yes or no");
+    c->add_option("--ram-disk", g->ramDisk, "RAM disk: yes or no");
+    c->add_option("--community", r->options.community, "SNMPv1 community")->capture_default_str();
+    // --auth and --priv belong to the --user before them, so each is taken as it is met.
+    c->add_option_function<std::string>(
+         "--user", [r](const std::string& name) { r->options.users.push_back({name, "", "", "", ""}); },
+         "an SNMPv3 user; repeatable")
+        ->trigger_on_parse();
+    for (const char* flag : {"--auth", "--priv"})
+        c->add_option_function<std::vector<std::string>>(
+             flag, [r, flag](const std::vector<std::string>& v) { AddCredential(flag, v.at(0), v.at(1), r.get()); },
+             std::string(flag) == "--auth" ? "MD5|SHA PASS: the last user's authentication"
+                                           : "DES|AES PASS: the last user's privacy")
+            ->type_size(2)
+            ->allow_extra_args(false)
+            ->trigger_on_parse();
+    c->add_flag("--background", r->background, "detach the agent and print its pid");
+    c->callback([r, g] { Simulate(Check(*g, *r)); });
 }
 
 }  // namespace lumeno

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "addr/address.h"
 #include "addr/hostname.h"
 #include "cli.h"
+#include "commandline.h"
 #include "session/datagramtrace.h"
 #include "snmp/pdu.h"
 #include "snmprequests.h"
@@ -26,6 +27,7 @@ constexpr const char* kSnmpUsage =
     "       [-t SECONDS] [-r RETRIES] [-Cr REPETITIONS] [-d] AGENT[:PORT] [OID ... | OID TYPE VALUE ...]\n"
     "       set TYPE: i INTEGER, u Unsigned32, t TimeTicks, a IpAddress, o OID, s STRING, x hex, d decimal bytes";
 
+// A wrong use, with the usage of the snmp commands.
 [[noreturn]] void Usage(const std::string& why) { throw UsageError(why + "\nusage: lumeno " + kSnmpUsage); }
 
 long Choice(const std::string& value, const std::vector<std::string>& words, const char* option)
@@ -84,7 +86,7 @@ void ResolveAgent(SnmpOptions* o)
         throw UsageError("unknown agent address \"" + o->host + "\" (no such host)");
 }
 
-// Checks the positional arguments each sub-command takes.
+// Checks the positional arguments each command takes.
 void CheckOperands(const SnmpOptions& o)
 {
     if (o.command != "discover" && o.rest.empty()) Usage("missing OID");
@@ -93,47 +95,27 @@ void CheckOperands(const SnmpOptions& o)
     if (o.command == "bulkwalk" && o.version == 0) Usage("bulkwalk needs -v 2c or -v 3 (SNMPv1 has no GetBulk)");
 }
 
-SnmpOptions Parse(const Args& args)
+// The options as given on the command line, before they are checked.
+struct Given {
+    std::string version = "1", level = "noAuthNoPriv", authProtocol = "MD5", privProtocol = "DES";
+    std::string timeout = "1", retries = "5", walk;
+    std::vector<std::string> positional;  // AGENT[:PORT] and the OIDs (or OID TYPE VALUE)
+};
+
+// Checks what a command was given and makes it the request's options.
+SnmpOptions Finish(const std::string& command, const Given& g, SnmpOptions o)
 {
-    if (args.empty()) Usage("missing sub-command");
-    SnmpOptions o;
-    o.command = args[0];
-    Choice(o.command, {"get", "getnext", "walk", "bulkwalk", "set", "discover"}, "the sub-command");
-    std::vector<std::string> positional;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-d") {
-            o.dump = true;
-            continue;
-        }
-        if (a.size() > 2 && a.compare(0, 2, "-C") == 0) {  // -Cr10, as Net-SNMP writes it
-            o.repetitions = Repetitions(a.substr(2));
-            continue;
-        }
-        if (a.size() != 2 || a[0] != '-' || std::strchr("vculaAxXntrC", a[1]) == nullptr) {
-            positional.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) Usage("option " + a + " needs a value");
-        const std::string& v = args[++i];
-        switch (a[1]) {
-        case 'v': o.version = Choice(v, {"1", "2c", "3"}, "-v"); break;
-        case 'c': o.community = v; break;
-        case 'u': o.user = v; break;
-        case 'l': o.level = Choice(v, {"noAuthNoPriv", "authNoPriv", "authPriv"}, "-l"); break;
-        case 'a': o.authProtocol = Choice(v, {"", "MD5", "SHA"}, "-a"); break;
-        case 'A': o.authPass = v; break;
-        case 'x': o.privProtocol = Choice(v, {"", "DES", "AES"}, "-x"); break;
-        case 'X': o.privPass = v; break;
-        case 'n': o.context = v; break;
-        case 't': o.timeoutMs = Number(v, "-t"); break;
-        case 'r': o.retries = Number(v, "-r") / 1000; break;
-        case 'C': o.repetitions = Repetitions(v); break;
-        }
-    }
-    if (positional.empty()) Usage("missing agent");
-    SplitAgent(positional[0], &o);
-    o.rest.assign(positional.begin() + 1, positional.end());
+    o.command = command;
+    o.version = Choice(g.version, {"1", "2c", "3"}, "-v");
+    o.level = Choice(g.level, {"noAuthNoPriv", "authNoPriv", "authPriv"}, "-l");
+    o.authProtocol = Choice(g.authProtocol, {"", "MD5", "SHA"}, "-a");
+    o.privProtocol = Choice(g.privProtocol, {"", "DES", "AES"}, "-x");
+    o.timeoutMs = Number(g.timeout, "-t");
+    o.retries = Number(g.retries, "-r") / 1000;
+    if (!g.walk.empty()) o.repetitions = Repetitions(g.walk);
+    if (g.positional.empty()) Usage("missing agent");
+    SplitAgent(g.positional[0], &o);
+    o.rest.assign(g.positional.begin() + 1, g.positional.end());
     CheckOperands(o);
     // Names may be written with Net-SNMP's leading dot (".1.3.6.1.2.1.1.1.0").
     const size_t step = o.command == "set" ? 3 : 1;
@@ -142,25 +124,71 @@ SnmpOptions Parse(const Args& args)
     return o;
 }
 
+// The options of the common SNMP tools, which every snmp command takes.
+void AddSessionOptions(CLI::App* c, SnmpOptions& o, Given& g)
+{
+    c->add_option("-v", g.version, "SNMP version: 1, 2c or 3")->capture_default_str();
+    c->add_option("-c", o.community, "community (SNMPv1 and v2c)")->capture_default_str();
+    c->add_option("-u", o.user, "user name (SNMPv3)");
+    c->add_option("-l", g.level, "security level: noAuthNoPriv, authNoPriv or authPriv")->capture_default_str();
+    c->add_option("-a", g.authProtocol, "authentication protocol: MD5 or SHA")->capture_default_str();
+    c->add_option("-A", o.authPass, "authentication pass phrase");
+    c->add_option("-x", g.privProtocol, "privacy protocol: DES or AES")->capture_default_str();
+    c->add_option("-X", o.privPass, "privacy pass phrase");
+    c->add_option("-n", o.context, "context name");
+    c->add_option("-t", g.timeout, "timeout in seconds")->capture_default_str();
+    c->add_option("-r", g.retries, "retries")->capture_default_str();
+    c->add_flag("-d", o.dump, "dump the datagrams sent and received in hexadecimal");
+}
+
 void Dump(bool sent, const unsigned char* data, size_t length, const char* peer)
 {
     std::printf("%s %zu bytes %s %s\n", sent ? "Sending" : "Received", length, sent ? "to" : "from", peer);
     for (size_t i = 0; i < length; ++i) std::printf("%02X%s", data[i], (i % 16 == 15 || i + 1 == length) ? "\n" : " ");
 }
 
-}  // namespace
-
-int SnmpCommand(const Args& args)
+// Runs one snmp command once its options are checked.
+void Run(SnmpOptions o)
 {
-    SnmpOptions o = Parse(args);
     ResolveAgent(&o);
     if (o.dump) pms_set_datagram_observer(Dump);
-    if (o.command == "get") return SnmpGet(o, PMS_PDU_GET);
-    if (o.command == "getnext") return SnmpGet(o, PMS_PDU_GETNEXT);
-    if (o.command == "walk") return SnmpWalk(o, o.version != 0);  // GetBulk where the version has it
-    if (o.command == "bulkwalk") return SnmpWalk(o, true);
-    if (o.command == "set") return SnmpSet(o);
-    return SnmpDiscover(o);
+    if (o.command == "get") SnmpGet(o, PMS_PDU_GET);
+    else if (o.command == "getnext") SnmpGet(o, PMS_PDU_GETNEXT);
+    else if (o.command == "walk") SnmpWalk(o, o.version != 0);  // GetBulk where the version has it
+    else if (o.command == "bulkwalk") SnmpWalk(o, true);
+    else if (o.command == "set") SnmpSet(o);
+    else SnmpDiscover(o);
+}
+
+// One snmp command with the session options and its positional arguments.
+void AddSnmpCommand(CLI::App& snmp, const std::string& name, const std::string& about, const std::string& arguments,
+                    const std::string& example)
+{
+    CLI::App* c = AddCommand(snmp, name, about, example);
+    auto o = std::make_shared<SnmpOptions>();
+    auto g = std::make_shared<Given>();
+    AddSessionOptions(c, *o, *g);
+    if (name == "walk" || name == "bulkwalk")
+        c->add_option("-C", g->walk, "walk setting rN: N names an answer for GetBulk (10)");
+    c->add_option("AGENT", g->positional, "AGENT[:PORT] (a host name or address; port 161 by default), then " + arguments);
+    c->callback([name, o, g] { Run(Finish(name, *g, *o)); });
+}
+
+}  // namespace
+
+void AddSnmpCommands(CLI::App& root)
+{
+    CLI::App* snmp = AddFamily(root, "snmp", "SNMP requests to a printer, with the options of the common SNMP tools");
+    AddSnmpCommand(*snmp, "get", "Read the values of OIDs", "OID...", "lumeno snmp get -c public 127.0.0.1:16161 1.3.6.1.2.1.1.1.0");
+    AddSnmpCommand(*snmp, "getnext", "Read the values following OIDs", "OID...", "lumeno snmp getnext 127.0.0.1:16161 1.3.6.1.2.1.1");
+    AddSnmpCommand(*snmp, "walk", "Read every value below an OID (GetBulk with -v 2c or 3)", "one OID",
+                   "lumeno snmp walk 127.0.0.1:16161 1.3.6.1.2.1.43");
+    AddSnmpCommand(*snmp, "bulkwalk", "Read every value below an OID with GetBulk (-v 2c or 3)", "one OID",
+                   "lumeno snmp bulkwalk -v 2c -Cr25 127.0.0.1:16161 1.3.6.1.2.1.43");
+    AddSnmpCommand(*snmp, "set", "Write values: OID TYPE VALUE, TYPE i u t a o s x d as with snmpset",
+                   "OID TYPE VALUE ...", "lumeno snmp set -v 2c 127.0.0.1:16161 1.3.6.1.2.1.1.6.0 s \"2nd floor\"");
+    AddSnmpCommand(*snmp, "discover", "Ask every agent on a broadcast address", "[OID...] (sysDescr by default)",
+                   "lumeno snmp discover 127.255.255.255:16161");
 }
 
 }  // namespace lumeno

@@ -12,7 +12,7 @@ namespace lumeno {
 struct DetectSnmp {
     std::string community;
     int32_t version = 1;  // 1 or 3
-    std::string user, level, authProto, authPass, privProto, privPass;
+    std::string user, level = "noAuthNoPriv", authProto = "MD5", authPass, privProto = "DES", privPass;
 };
 
 // The one-line error for a device that did not open on the port through the library: an

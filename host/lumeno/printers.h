@@ -56,7 +56,4 @@ std::vector<std::pair<std::string, std::string>> ReadFeatureKeywords(HANDLE h);
 // Writes the records and their size; inside UpdateStore, so that both land together.
 void WriteFeatureKeywords(HANDLE h, const std::vector<std::pair<std::string, std::string>>& records);
 
-// "--name value" options out of an argument list; the rest stays in args.
-std::string TakeOption(std::vector<std::string>& args, const std::string& name, const std::string& fallback = "");
-
 }  // namespace lumeno

@@ -157,11 +157,11 @@ void PrintGetOfBase(const SnmpOptions& o)
 
 }  // namespace
 
-int SnmpGet(const SnmpOptions& o, long pduType)
+void SnmpGet(const SnmpOptions& o, long pduType)
 {
     Held<IPmsSnmpTarget> target = MakeTarget(o);
     std::vector<std::string> names = o.rest;
-    int status = 0;
+    std::vector<std::string> refusals;
     while (!names.empty()) {
         Held<IPmsPdu> pdu = MakePdu(pduType, names);
         Exchange(o, pdu.get(), target.get());
@@ -172,15 +172,17 @@ int SnmpGet(const SnmpOptions& o, long pduType)
         }
         const std::string failed = FailedName(pdu.get(), names);
         if (failed.empty()) throw Failure(SnmpPacketError(error, ""));
-        // Reported, then asked again without it, as Net-SNMP's tools do.
-        std::fprintf(stderr, "lumeno: %s\n", SnmpPacketError(error, failed).c_str());
+        // Asked again without it, as Net-SNMP's tools do; reported once the others are printed.
+        refusals.push_back(SnmpPacketError(error, failed));
         names.erase(names.begin() + (pdu->get_error_index() - 1));
-        status = 1;
     }
-    return status;
+    if (refusals.empty()) return;
+    std::fflush(stdout);
+    for (size_t i = 0; i + 1 < refusals.size(); ++i) std::fprintf(stderr, "lumeno: %s\n", refusals[i].c_str());
+    throw Failure(refusals.back());
 }
 
-int SnmpWalk(const SnmpOptions& o, bool bulk)
+void SnmpWalk(const SnmpOptions& o, bool bulk)
 {
     MakeOid(o.rest[0])->release();  // a bad OID is a usage error before anything is sent
     long printed = 0;
@@ -196,10 +198,9 @@ int SnmpWalk(const SnmpOptions& o, bool bulk)
     }
     if (r) Fail(o, r);
     if (printed == 0) PrintGetOfBase(o);
-    return 0;
 }
 
-int SnmpSet(const SnmpOptions& o)
+void SnmpSet(const SnmpOptions& o)
 {
     std::vector<std::string> names;
     std::vector<Held<IPmsValue>> held;
@@ -215,10 +216,9 @@ int SnmpSet(const SnmpOptions& o)
     Exchange(o, pdu.get(), target.get());
     if (const long error = pdu->get_error_status()) throw Failure(SnmpPacketError(error, FailedName(pdu.get(), names)));
     PrintBindings(pdu.get());
-    return 0;
 }
 
-int SnmpDiscover(const SnmpOptions& o)
+void SnmpDiscover(const SnmpOptions& o)
 {
     Held<IPmsSnmpTarget> target = MakeTarget(o);
     Held<IPmsPdu> pdu = MakePdu(PMS_PDU_GET, o.rest.empty() ? std::vector<std::string>{"1.3.6.1.2.1.1.1.0"} : o.rest);
@@ -235,7 +235,6 @@ int SnmpDiscover(const SnmpOptions& o)
     }
     if (it) found->release_iterator(it);
     if (found->size() == 0) std::printf("No agent answered at %s\n", Where(o).c_str());
-    return 0;
 }
 
 }  // namespace lumeno

@@ -1,5 +1,5 @@
 // The requests of `lumeno snmp`: what each sub-command sends and how it prints the answers,
-// given the options the command line parsed.
+// given the options the command line parsed. Each throws Failure (or UsageError) when it fails.
 #pragma once
 
 #include <string>
@@ -24,14 +24,14 @@ struct SnmpOptions {
     std::vector<std::string> rest;  // OIDs, or the OID TYPE VALUE triples of a set
 };
 
-// GET or GetNext of the OIDs, printing every answer; a name the agent does not know is reported
-// and the others are asked again without it (exit status 1 then).
-int SnmpGet(const SnmpOptions& o, long pduType);
+// GET or GetNext of the OIDs, printing every answer; a name the agent refuses is reported and
+// the others are asked again without it (then it fails, after printing them).
+void SnmpGet(const SnmpOptions& o, long pduType);
 // The subtree below one OID: GetBulk where the version has it (bulk), else GetNext.
-int SnmpWalk(const SnmpOptions& o, bool bulk);
+void SnmpWalk(const SnmpOptions& o, bool bulk);
 // SetRequest of the OID TYPE VALUE triples; prints the values the agent took.
-int SnmpSet(const SnmpOptions& o);
+void SnmpSet(const SnmpOptions& o);
 // A broadcast GET, listing every agent that answers once.
-int SnmpDiscover(const SnmpOptions& o);
+void SnmpDiscover(const SnmpOptions& o);
 
 }  // namespace lumeno

@@ -46,7 +46,7 @@ TEST_F(LumenoTest, Errors)
         {{"model", "info"}, 2, "usage: lumeno model info MODEL"},
         {{"model", "frobnicate"}, 2, "unknown model command"},
         {{"nothing"}, 2, "unknown command \"nothing\""},
-        {{}, 2, "usage: lumeno <command>"},
+        {{}, 2, "usage: lumeno [OPTIONS] COMMAND"},
         {{"reg", "query", "HKXX\\Software"}, 2, "a key begins with HKLM or HKCU"},
         {{"reg", "query", "HKLM\\Software\\Missing"}, 1, "not found"},
         {{"reg", "set", kDriverKey, "DebugLevel", "dword", "12x"}, 2, "not a 32-bit number"},
