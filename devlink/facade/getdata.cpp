@@ -6,6 +6,7 @@
 
 #include "addr/address.h"
 #include "session/session.h"
+#include "snmp/oidorder.h"
 
 namespace devlink {
 
@@ -14,17 +15,6 @@ namespace {
 constexpr long kVersionV3 = 2;
 constexpr long kNoSuchName = 2;
 constexpr long kNoAccess = 6;
-
-// True when the answer's name sorts after the name asked, sub-identifier by sub-identifier.
-bool follows(const IPmsOid* asked, const IPmsOid* answer) {
-    long asked_count = 0, answer_count = 0;
-    bool exact = false;
-    const uint32_t* a = asked->get_subids(&asked_count, &exact);
-    const uint32_t* b = answer->get_subids(&answer_count, &exact);
-    for (long i = 0; i < asked_count && i < answer_count; ++i)
-        if (a[i] != b[i]) return b[i] > a[i];
-    return answer_count > asked_count;
-}
 
 // The largest message for the address kind: what one IPv4/IPv6 datagram carries safely
 // on Ethernet, and the IPX datagram limit.
@@ -273,7 +263,7 @@ long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
             break;
         }
         // An agent that answers a name again, or an earlier one, would keep the walk going round.
-        if (!follows(asked, first->get_oid())) {
+        if (!pms_oid_follows(asked, first->get_oid())) {
             answer->release();
             r = PMC_E_NOT_INCREASING;
             break;

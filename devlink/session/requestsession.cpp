@@ -18,7 +18,8 @@ namespace devlink {
 
 namespace {
 
-constexpr long kReceiveBufferSize = 2048;
+// The largest UDP payload: a GetBulk answer of many repetitions fills far more than one Ethernet frame.
+constexpr long kReceiveBufferSize = 65535;
 
 IPmcLogChannel* L() { return pmc_log_snmp(); }
 

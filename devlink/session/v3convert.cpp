@@ -27,6 +27,7 @@ long command_of(long type) {
     case PMS_PDU_GET: return SNMP_MSG_GET;
     case PMS_PDU_GETNEXT: return SNMP_MSG_GETNEXT;
     case PMS_PDU_SET: return SNMP_MSG_SET;
+    case PMS_PDU_GETBULK: return SNMP_MSG_GETBULK;
     case PMS_PDU_TRAP: return SNMP_MSG_TRAP2;
     default: return -1;
     }
@@ -344,6 +345,10 @@ netsnmp_pdu* pms_v3_build_pdu(const IPmsPdu* pdu, long* result) {
         return nullptr;
     }
     request->reqid = pdu->get_request_id();
+    if (command == SNMP_MSG_GETBULK) {  // a GetBulk carries its two counts where the status and index stand
+        request->non_repeaters = pdu->get_error_status();
+        request->max_repetitions = pdu->get_error_index();
+    }
     const IPmsVarBindList* list = pdu->get_varbinds();
     for (long i = 0; list && i < list->get_count(); ++i) {
         const IPmsVarBind* binding = list->get(i);

@@ -12,6 +12,7 @@
 #include "../hostcore.h"
 #include "cli.h"
 #include "commandline.h"
+#include "detectprobe.h"
 #include "common/devquery.h"
 #include "common/modelbinding.h"
 #include "common/portkind.h"
@@ -31,11 +32,7 @@ constexpr UINT IDS_PORT_COMPONENT = 8;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-struct Snmp {
-    std::string community;
-    int32_t version = 1;
-    std::string user, level = "noAuthNoPriv", authProto = "MD5", authPass, privProto = "DES", privPass;
-};
+using Snmp = DetectSnmp;
 
 // What detect-options is given.
 struct DetectRequest {
@@ -105,7 +102,7 @@ HANDLE OpenDevice(const std::string& port, const std::string& product, const OUP
     params.pExtra = extra;
     params.cExtra = snmp.version == 3 ? std::size(extra) : 1;
     HANDLE device = DqOpenForQuery(params);
-    if (!device) throw Failure("cannot reach the printer at \"" + port + "\" through " + library);
+    if (!device) throw Failure(OpenFailureMessage(port, library, snmp));
     return device;
 }
 

@@ -1,13 +1,18 @@
 // lumeno printer simulate: a Lumeno 4100DN on loopback, for trying option detection and SNMP
 // without a printer. The agent is Net-SNMP's snmpd with a configuration of the chosen options.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -79,12 +84,48 @@ Request Check(const Given& g, Request r)
     return r;
 }
 
-std::string AgentDirectory(int port)
+// Makes every directory of the path (0700); the ones that exist stay.
+void MakeDirectories(const std::string& dir)
 {
-    const std::string dir = platform::StoreRoot() + "/simulator/" + std::to_string(port);
     for (size_t pos = 1; pos <= dir.size(); ++pos)
         if (pos == dir.size() || dir[pos] == '/') mkdir(dir.substr(0, pos).c_str(), 0700);
-    return dir;
+}
+
+std::string AgentDirectory(int port) { return platform::StoreRoot() + "/simulator/" + std::to_string(port); }
+
+// The agent's own state (saved at its exit as a file named snmpd.conf) goes to a directory of its
+// own, so it can never replace the configuration we wrote.
+std::string StateDirectory(const std::string& agentDir) { return agentDir + "/state"; }
+
+// Writes the file beside its place and renames it there, so it is never left half-written.
+void WriteWhole(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".new";
+    std::ofstream out(temporary, std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw Failure("cannot write " + path + ": " + std::strerror(errno));
+    }
+}
+
+// Fails when something already listens on 127.0.0.1:port over UDP (another simulated printer,
+// say), before any of that agent's files are touched.
+void RequireFreePort(int port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) throw Failure(std::string("cannot make a socket: ") + std::strerror(errno));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const int error = errno;
+    close(fd);
+    if (!bound)
+        throw Failure("UDP port " + std::to_string(port) + " on 127.0.0.1 is in use (" + std::strerror(error) +
+                      "): is a simulated printer already running there? Choose another with --port");
 }
 
 [[noreturn]] void ExecAgent(const std::vector<std::string>& args)
@@ -128,12 +169,15 @@ namespace {
 // Starts the agent: in the foreground until Ctrl-C, or detached with --background.
 void Simulate(const Request& r)
 {
+    RequireFreePort(r.port);
     const std::string dir = AgentDirectory(r.port);
     std::string config, error;
-    if (!simulator::AgentConfig(r.options, psdriver::DataDirectory() + "lumeno4100dn.conf", dir, &config, &error))
+    if (!simulator::AgentConfig(r.options, psdriver::DataDirectory() + "lumeno4100dn.conf", StateDirectory(dir), &config,
+                                &error))
         throw Failure(error);
+    MakeDirectories(StateDirectory(dir));
     const std::string configPath = dir + "/snmpd.conf";
-    std::ofstream(configPath) << config;
+    WriteWhole(configPath, config);
     const std::string where = "127.0.0.1:" + std::to_string(r.port);
     std::printf("Lumeno 4100DN simulated at %s (community %s): %d input trays, duplex unit %s, %d MB, hard disk %s, "
                 "RAM disk %s\n",

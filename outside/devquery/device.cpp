@@ -45,4 +45,9 @@ bool ParsePortName(const std::string& portName, std::string* address, unsigned s
     return !address->empty();
 }
 
+bool MayNameHost(const std::string& portName)
+{
+    return portName.rfind("IP_", 0) == 0 || portName.find_first_of(".:") != std::string::npos;
+}
+
 }  // namespace devquery

@@ -42,4 +42,8 @@ Device* FromHandle(void* handle);
 // the address text and the port (161 unless given). False for an empty or malformed name.
 bool ParsePortName(const std::string& portName, std::string* address, unsigned short* port);
 
+// Whether the port name may name a network host to look up: it has the "IP_" prefix, a dot or
+// a port. A bare word ("USB001", "LPT1") is a local port, never a host name.
+bool MayNameHost(const std::string& portName);
+
 }  // namespace devquery

@@ -3,7 +3,7 @@
 // resident once loaded (it is linked with -z nodelete).
 //
 // Where each attribute comes from:
-//   _KTZADC_NetworkAddress  the agent address the port name gives
+//   _KTZADC_NetworkAddress  the agent address the port name gives (a host name's numeric address)
 //   NumberOfInputTray       rows of the Printer MIB's input table (prtInputIndex)
 //   MemorySizeInMByte       Host Resources hrMemorySize (KB) / 1024
 //   HardDisk, RamDisk       an hrStorageTable row of type hrStorageFixedDisk / hrStorageRamDisk
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "addr/hostname.h"
 #include "device.h"
 #include "facade/getdata.h"
 #include "snmpquery.h"
@@ -112,7 +113,10 @@ DEVQUERY_EXPORT uint32_t KTZADC_SelectDevice(void* handle, void*, const char* po
     d->privateMib = privateMib;
     devlink::IPmcGetData* facade = pmc_create_get_data(nullptr);
     if (!facade) return devquery::kFailed;
-    const bool known = facade->get_address_kind(d->address.c_str(), &d->addressKind) == 0 && d->addressKind != 0;
+    bool known = facade->get_address_kind(d->address.c_str(), &d->addressKind) == 0 && d->addressKind != 0;
+    // A host name is looked up; the agent is then asked, and reported, at its numeric address.
+    if (!known && devquery::MayNameHost(port) && devlink::pmc_resolve_host(d->address, &d->address))
+        known = facade->get_address_kind(d->address.c_str(), &d->addressKind) == 0 && d->addressKind != 0;
     facade->release();
     d->selected = known && devquery::Reachable(*d);
     return d->selected ? devquery::kOk : devquery::kFailed;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cups/ppd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -34,10 +35,16 @@ public:
         if (r.status == 0 && at != std::string::npos) pid_ = std::stoi(r.out.substr(at + 10));
         error_ = r.err;
     }
-    ~SimulatedPrinter()
+    ~SimulatedPrinter() { Stop(); }
+    // Stops the agent and waits until it has gone (it saved its state on the way out).
+    void Stop()
     {
-        if (pid_ > 0) kill(pid_, SIGTERM);
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 200 && kill(pid_, 0) == 0; ++i) usleep(10000);
+        pid_ = -1;
     }
+    int port() const { return port_; }
     SimulatedPrinter(const SimulatedPrinter&) = delete;
     SimulatedPrinter& operator=(const SimulatedPrinter&) = delete;
     bool running() const { return pid_ > 0; }
@@ -110,9 +117,61 @@ TEST_F(DetectTest, SnmpV3Detection)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "QNDuplexOption             True"));
     EXPECT_TRUE(Has(r.out, "SNMP version       3"));
-    auto bad = v3;
-    bad.insert(bad.end(), {"-X", "not-the-pass-phrase"});
-    EXPECT_EQ(RunLumeno(bad).status, 1);
+
+    // Credentials the agent refuses are an authentication failure, not silence.
+    const std::vector<std::vector<std::string>> refused = {
+        {"-u", "lumeno", "-l", "authPriv", "-a", "SHA", "-A", "shapassword", "-x", "AES", "-X", "not-the-pass-phrase"},
+        {"-u", "lumeno", "-l", "authNoPriv", "-a", "SHA", "-A", "not-the-pass-phrase"},
+        {"-u", "somebody-else", "-l", "authNoPriv", "-a", "SHA", "-A", "shapassword"},
+    };
+    for (const auto& credentials : refused) {
+        std::vector<std::string> args = {"printer", "detect-options", "Net", "-v", "3"};
+        args.insert(args.end(), credentials.begin(), credentials.end());
+        const auto bad = RunLumeno(args);
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_TRUE(Has(bad.err, "authentication failure at the printer at \"" + agent.PortName() + "\"")) << bad.err;
+        EXPECT_FALSE(Has(bad.err, "cannot reach")) << bad.err;
+        EXPECT_FALSE(Has(bad.err, "not-the-pass-phrase")) << "pass phrases are never printed";
+    }
+}
+
+// A port may name the printer by host name; it is asked, and reported, at its address.
+TEST_F(DetectTest, HostNamePortsAreLookedUp)
+{
+    SimulatedPrinter agent({"--trays", "3"});
+    ASSERT_TRUE(agent.running()) << agent.error();
+    for (const std::string prefix : {"IP_localhost:", "localhost:"}) {
+        RunLumeno({"printer", "delete", "Net"});
+        AddPrinter("Net", prefix + std::to_string(agent.port()));
+        const auto r = RunLumeno({"printer", "detect-options", "Net"});
+        ASSERT_EQ(r.status, 0) << prefix << ": " << r.err;
+        EXPECT_TRUE(Has(r.out, "QNPaperTrayConfiguration   1TrayModule")) << r.out;
+        EXPECT_TRUE(Has(r.out, "network address    127.0.0.1\n")) << r.out;
+    }
+}
+
+// A second agent on a port in use fails before it touches the first one's files, and an agent
+// saving its state on the way out leaves the configuration as it was written.
+TEST_F(DetectTest, SimulatedPrintersKeepTheirFiles)
+{
+    SimulatedPrinter first({"--trays", "3"});
+    ASSERT_TRUE(first.running()) << first.error();
+    const std::string dir = StoreRoot() + "/simulator/" + std::to_string(first.port());
+    const std::string config = testsupport::ReadFile(dir + "/snmpd.conf");
+    ASSERT_TRUE(Has(config, "rwcommunity public")) << config;
+
+    const auto second = RunLumeno({"printer", "simulate", "--port", std::to_string(first.port()), "--trays", "5",
+                                   "--community", "other", "--background"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_TRUE(Has(second.err, "is in use")) << second.err;
+    EXPECT_EQ(testsupport::ReadFile(dir + "/snmpd.conf"), config);
+    AddPrinter("Net", first.PortName());
+    const auto detected = RunLumeno({"printer", "detect-options", "Net"});
+    EXPECT_TRUE(Has(detected.out, "QNPaperTrayConfiguration   1TrayModule")) << "the first agent still answers: " << detected.err;
+
+    first.Stop();
+    EXPECT_EQ(testsupport::ReadFile(dir + "/snmpd.conf"), config);
+    EXPECT_TRUE(testsupport::FileExists(dir + "/state/snmpd.conf")) << "the agent's state went to a place of its own";
 }
 
 TEST_F(DetectTest, ApplyReplacesDetectedOptionsAndKeepsTheRest)

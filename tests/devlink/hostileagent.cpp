@@ -63,6 +63,18 @@ std::string HostileAgent::NextName(const std::string& asked)
     return base_ + "." + std::to_string(nexts_);
 }
 
+// A GetBulk gets max-repetitions names after its first binding, as GetNext would give them.
+void HostileAgent::AnswerBulk(IPmsPdu* pdu, IPmsVarBindList* list)
+{
+    const std::string asked = list->get(0)->get_oid()->get_text();
+    const long repetitions = pdu->get_error_index();
+    list->truncate(0);
+    for (long i = 0; i < repetitions; ++i)
+        list->add(pms_create_oid(NextName(asked).c_str(), nullptr), pms_create_value_from_number(1, PMS_INTEGER, nullptr));
+    pdu->set_error_status(0);
+    pdu->set_error_index(0);
+}
+
 std::string HostileAgent::AnswerTo(const std::string& request)
 {
     IPmsRawPacket* in = pms_create_raw_packet(nullptr);
@@ -79,6 +91,8 @@ std::string HostileAgent::AnswerTo(const std::string& request)
         if (mode_ == Mode::ErrorStatus) {
             pdu->set_error_status(status_);
             pdu->set_error_index(1);
+        } else if (type == PMS_PDU_GETBULK && list && list->get_count() > 0) {
+            AnswerBulk(pdu, list);
         } else {
             for (long i = 0; list && i < list->get_count(); ++i) {
                 IPmsVarBind* b = list->get(i);

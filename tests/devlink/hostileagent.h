@@ -1,11 +1,13 @@
-// An SNMPv1 agent of the tests' own on a free loopback port that answers as no honest agent
-// would: every request with one error-status, GetNext with two names in turn, or a subtree
-// without end. It answers only loopback peers and stops by itself after a bounded time or count.
+// An agent of the tests' own on a free loopback port that answers as no honest agent would, in
+// the version asked (SNMPv1 or v2c): every request with one error-status, GetNext (and GetBulk,
+// max-repetitions names at a time) with two names in turn, or a subtree without end. It answers only loopback peers and stops by itself after a bounded time or count.
 #pragma once
 
 #include <atomic>
 #include <string>
 #include <thread>
+
+#include "snmp/pdu.h"
 
 namespace devlinktest {
 
@@ -32,6 +34,7 @@ private:
     void Serve();
     std::string AnswerTo(const std::string& request);
     std::string NextName(const std::string& asked);
+    void AnswerBulk(devlink::IPmsPdu* pdu, devlink::IPmsVarBindList* list);
 
     Mode mode_;
     long status_;

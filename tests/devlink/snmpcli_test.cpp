@@ -59,7 +59,8 @@ TEST_F(SnmpCommandTest, WalksAndSets)
     EXPECT_EQ(check.out, kWritable + " = INTEGER: 9\n");
     auto refused = RunLumeno({"snmp", "set", agent_->address(), "1.3.6.1.2.1.1.3.0", "i", "1"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("Set refused"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("Error in packet. Reason: noSuchName. Failed object: 1.3.6.1.2.1.1.3.0"), std::string::npos)
+        << refused.err;
 }
 
 TEST_F(SnmpCommandTest, ErrorsNameTheFailure)
@@ -74,11 +75,13 @@ TEST_F(SnmpCommandTest, ErrorsNameTheFailure)
         {{"snmp", "get", "-v", "3", "-u", kUserShaAes, "-l", "authNoPriv", "-a", "SHA", "-A", "wrong-password",
           agent_->address(), kSysDescr},
          1, std::string("Authentication failure (user ") + kUserShaAes + ")"},
-        {{"snmp", "get", agent_->address(), "1.3.6.1.4.1.47301.9.99.1"}, 1, "Error in packet: noSuchName (binding 1)"},
+        {{"snmp", "get", agent_->address(), "1.3.6.1.4.1.47301.9.99.1"},
+         1,
+         "Error in packet. Reason: noSuchName. Failed object: 1.3.6.1.4.1.47301.9.99.1"},
         {{"snmp", "get", "-v", "2", agent_->address(), kSysDescr}, 2, "bad value \"2\" for -v"},
         {{"snmp", "get", agent_->address()}, 2, "missing OID"},
         {{"snmp", "get", agent_->address(), "1.3..6"}, 2, "bad OID \"1.3..6\""},
-        {{"snmp", "set", agent_->address(), kWritable, "s", "x"}, 2, "set takes OID i VALUE"},
+        {{"snmp", "set", agent_->address(), kWritable, "i"}, 2, "set takes OID TYPE VALUE"},
         {{"snmp", "get", "printer.invalid:161", kSysDescr}, 2, "unknown agent address"},
     };
     for (const Case& c : cases) {
@@ -105,6 +108,10 @@ TEST(SnmpCommandHostileTest, AgentErrorsAndCyclingNamesFail)
         {Mode::ErrorStatus, 17, {"set", kWritable, "i", "1"}, "Error in packet. Reason: notWritable", "", 1},
         {Mode::ErrorStatus, 5, {"walk", kTable}, "Error in packet. Reason: genErr", "", 1},
         {Mode::CycleNames, 0, {"walk", kTable}, "Error: OID not increasing", kTable + ".2 = INTEGER: 1\n", 2},
+        {Mode::ErrorStatus, 5, {"bulkwalk", "-v", "2c", kTable}, "Error in packet. Reason: genErr", "", 1},
+        {Mode::CycleNames, 0, {"walk", "-v", "2c", kTable}, "Error: OID not increasing", kTable + ".2 = INTEGER: 1\n", 1},
+        {Mode::CycleNames, 0, {"bulkwalk", "-v", "2c", "-Cr1", kTable}, "Error: OID not increasing",
+         kTable + ".2 = INTEGER: 1\n", 2},
     };
     for (const Case& c : cases) {
         HostileAgent hostile(c.mode, c.status);
@@ -117,6 +124,20 @@ TEST(SnmpCommandHostileTest, AgentErrorsAndCyclingNamesFail)
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(hostile.requests(), c.requests);
     }
+}
+
+// An agent whose subtree never ends cannot hold a GetBulk walk: it stops after its bound of
+// answers, having printed them, in a tenth of the requests a GetNext walk would take.
+TEST(SnmpCommandHostileTest, BulkWalkOfAnEndlessSubtreeStops)
+{
+    HostileAgent endless(HostileAgent::Mode::EndlessRows);
+    ASSERT_NE(endless.port(), 0);
+    auto r = RunLumeno({"snmp", "bulkwalk", "-v", "2c", "-t", "1", "-r", "0", endless.address(), kTable});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Walk ended after 50000 answers"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 50000);
+    EXPECT_NE(r.out.find(kTable + ".50000 = INTEGER: 1\n"), std::string::npos);
+    EXPECT_EQ(endless.requests(), 5001) << "ten names an answer; the last answer's names pass the bound";
 }
 
 }  // namespace
