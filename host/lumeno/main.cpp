@@ -85,8 +85,3 @@ int main(int argc, char** argv)
     StopHostCore();
     return status;
 }
-
-void lumeno::ExpectArgs(const Args& args, size_t min, size_t max, const char* usage)
-{
-    if (args.size() < min || args.size() > max) throw UsageError(std::string("usage: lumeno ") + usage);
-}
