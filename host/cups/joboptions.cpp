@@ -16,6 +16,9 @@ namespace cupsfilter {
 
 namespace {
 
+// The prefix of the maker's own features in our PPDs.
+constexpr const char* kMakerPrefix = "QN";
+
 // One CUPS value and the driver setting it stands for.
 struct ValueMap {
     const char* cupsValue;
@@ -120,27 +123,37 @@ bool MapMedia(ppd_file_t* ppd, const char* value, Settings* out, std::string* er
     return true;
 }
 
-// The setting a name of ours stands for: a PPD feature (also with the maker's "KT" prefix),
-// a host option without its "%", a private setting without its "$"; empty for anything else,
-// which is one of CUPS's own job attributes.
-std::string OwnSetting(ppd_file_t* ppd, const std::string& name)
+// The PPD feature a name stands for: its own, or with the maker's "KT" prefix for the PPD's.
+ppd_option_t* PpdFeature(ppd_file_t* ppd, const std::string& name)
 {
-    if (name.empty()) return "";
-    if (name[0] == '$' || name[0] == '%') return name;
-    if (ppdFindOption(ppd, name.c_str())) return name;
-    if (name.rfind("KT", 0) == 0 && ppdFindOption(ppd, ("QN" + name.substr(2)).c_str())) return name;
-    if (FindHostSetting("%" + name)) return "%" + name;
-    if (FindDmKeyword(("$" + name).c_str())) return "$" + name;
-    return "";
+    if (ppd_option_t* o = ppdFindOption(ppd, name.c_str())) return o;
+    if (name.rfind("KT", 0) == 0) return ppdFindOption(ppd, (kMakerPrefix + name.substr(2)).c_str());
+    return nullptr;
 }
 
-// The PPD feature a setting names, or null for a host or private setting.
-ppd_option_t* PpdFeature(ppd_file_t* ppd, const std::string& key)
+// The PPD's choice for a value, matched without regard to case: CUPS sends a boolean option
+// as "true" or "false" where the PPD says "True" or "False". The value itself when none matches.
+std::string PpdChoice(ppd_option_t* o, const char* value)
 {
-    if (key.empty() || key[0] == '$' || key[0] == '%' || key[0] == '#') return nullptr;
-    if (ppd_option_t* o = ppdFindOption(ppd, key.c_str())) return o;
-    if (key.rfind("KT", 0) == 0) return ppdFindOption(ppd, ("QN" + key.substr(2)).c_str());
-    return nullptr;
+    for (int i = 0; i < o->num_choices; ++i)
+        if (!strcasecmp(o->choices[i].choice, value)) return o->choices[i].choice;
+    return value;
+}
+
+// Takes a name of ours: a PPD feature (under the PPD's own keyword), a host option without its
+// "%", a private setting without its "$". Anything else is one of CUPS's own job attributes.
+void TakeOwnSetting(ppd_file_t* ppd, const std::string& name, const char* value, Settings* out)
+{
+    if (name.empty()) return;
+    if (name[0] == '$' || name[0] == '%') {
+        out->emplace_back(name, value);
+    } else if (ppd_option_t* o = PpdFeature(ppd, name)) {
+        out->emplace_back(o->keyword, PpdChoice(o, value));
+    } else if (FindHostSetting("%" + name)) {
+        out->emplace_back("%" + name, value);
+    } else if (FindDmKeyword(("$" + name).c_str())) {
+        out->emplace_back("$" + name, value);
+    }
 }
 
 // Refuses settings whose PPD features conflict with each other or with the installable options
@@ -149,7 +162,8 @@ bool CheckConflicts(ppd_file_t* ppd, const Settings& settings, std::string* erro
 {
     ppdMarkDefaults(ppd);
     for (const auto& [key, value] : settings)
-        if (ppd_option_t* o = PpdFeature(ppd, key)) ppdMarkOption(ppd, o->keyword, value.c_str());
+        if (ppd_option_t* o = key[0] == '$' || key[0] == '%' || key[0] == '#' ? nullptr : ppdFindOption(ppd, key.c_str()))
+            ppdMarkOption(ppd, o->keyword, value.c_str());
     if (ppdConflicts(ppd) == 0) return true;
     std::string list;
     for (int g = 0; g < ppd->num_groups; ++g) {
@@ -160,7 +174,7 @@ bool CheckConflicts(ppd_file_t* ppd, const Settings& settings, std::string* erro
             list += (list.empty() ? "" : ", ") + std::string(o.keyword) + "=" + (c ? c->choice : "?");
         }
     }
-    *error = "the job's options conflict: " + list;
+    *error = "conflicting options: " + list;
     return false;
 }
 
@@ -173,8 +187,7 @@ bool TakeOption(ppd_file_t* ppd, const cups_option_t& option, Settings* out, std
         out->emplace_back("%Orientation", "Landscape");
         return true;
     }
-    const std::string key = OwnSetting(ppd, option.name);
-    if (!key.empty()) out->emplace_back(key, option.value);
+    TakeOwnSetting(ppd, option.name, option.value, out);
     return true;
 }
 

@@ -145,7 +145,6 @@ void PrivateCupsd::Configure()
                            "Listen 127.0.0.1:" + std::to_string(port_) +
                                "\n"
                                "LogLevel debug\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                               "SetEnv LSAN_OPTIONS suppressions=" + supp + "\n"
                                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
     testsupport::WriteFile(root_ + "/etc/cups-files.conf",
@@ -154,7 +153,8 @@ void PrivateCupsd::Configure()
                            "RequestRoot " + root_ + "/spool\nTempDir " + root_ + "/spool/tmp\n"
                            "CacheDir " + root_ + "/cache\nStateDir " + root_ + "/state\n"
                            "AccessLog " + root_ + "/log/access_log\nErrorLog " + root_ + "/log/error_log\n"
-                           "PageLog " + root_ + "/log/page_log\nServerKeychain " + root_ + "/etc/ssl\n");
+                           "PageLog " + root_ + "/log/page_log\nServerKeychain " + root_ + "/etc/ssl\n"
+                           "SetEnv LSAN_OPTIONS suppressions=" + supp + "\n");
 }
 
 void PrivateCupsd::LinkServerBin()
