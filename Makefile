@@ -46,7 +46,7 @@ fuzz: fuzz-build
 # PREFIX/share/ppd/lumeno, our CUPS filter and backend in CUPS's ServerBin; DESTDIR stages it.
 install: deps
 	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(INSTALL_BUILD) -j$(JOBS) --target lumeno lumenofilter modellib psrendplug
+	cmake --build $(INSTALL_BUILD) -j$(JOBS)
 	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD)
 
 clean:
