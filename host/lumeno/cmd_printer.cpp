@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
 #include "platform/win32.h"
+#include "cupsqueue.h"
 #include "printers.h"
 #include "storeupdate.h"
 
@@ -264,14 +266,31 @@ std::vector<BYTE> QueryData(HANDLE h, const std::string& name, DWORD* type)
     return data;
 }
 
+// Takes a flag out of the arguments; whether it was there.
+bool TakeFlag(Args& args, const std::string& flag)
+{
+    const auto it = std::find(args.begin(), args.end(), flag);
+    if (it == args.end()) return false;
+    args.erase(it);
+    return true;
+}
+
 int Add(Args args)
 {
     const std::string model = TakeOption(args, "--model", kDefaultPrinterName);
     const std::string port = TakeOption(args, "--port", "FILE:");
     const std::string ppd = TakeOption(args, "--ppd");
-    ExpectArgs(args, 1, 1, "printer add NAME [--model MODEL] [--port PORT] [--ppd FILE]");
+    const bool cups = TakeFlag(args, "--cups"), detect = TakeFlag(args, "--detect");
+    ExpectArgs(args, 1, 1, "printer add NAME [--model MODEL] [--port PORT] [--ppd FILE] [--cups [--detect]]");
+    if (detect && !cups) throw UsageError("--detect goes with --cups");
+    // A queue CUPS could not take is refused before anything is stored.
+    if (cups) {
+        CheckCupsQueueName(args[0]);
+        CupsDeviceUri(port);
+    }
     InstallPrinter(args[0], model, port, ppd);
     std::printf("added %s\n", args[0].c_str());
+    if (cups) AddCupsQueue(args[0], detect);
     return 0;
 }
 

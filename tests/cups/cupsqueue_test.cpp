@@ -2,11 +2,11 @@
 // that arrives equals what `lumeno print` makes of the same document and settings.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "privatecupsd.h"
+#include "jobtimes.h"
 #include "processrun.h"
 #include "tempdir.h"
 
@@ -14,13 +14,6 @@ namespace {
 
 using testsupport::ReadFile;
 
-// What differs between two runs of the same job: the times in the job header and in
-// Ghostscript's document comments. (This header dialect carries no job id.)
-std::string MaskTimes(const std::string& job)
-{
-    static const std::regex times(R"((@PJL COMMENT (DATE|TIME)=|%%CreationDate: |/CreationDate ?\()[^\r\n)]*)");
-    return std::regex_replace(job, times, "$1*");
-}
 
 class CupsQueueTest : public testsupport::IsolatedTest {
 protected:
@@ -100,7 +93,7 @@ TEST_P(CupsSameJobTest, JobThatArrivesIsTheOneLumenoPrintMakes)
     const std::string arrived = ReadFile(cupsd_.DeviceFile("job.prn"));
     const std::string expected = LumenoJob(document, c.lumenoSettings);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(MaskTimes(arrived), MaskTimes(expected));
+    EXPECT_EQ(testsupport::MaskJobTimes(arrived), testsupport::MaskJobTimes(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -175,6 +175,13 @@ void PrivateCupsd::LinkServerBin()
         ADD_FAILURE() << "cannot link our backend";
 }
 
+void PrivateCupsd::PointClientsHere() const
+{
+    setenv("CUPS_SERVER", Server().c_str(), 1);
+    // The clients must not read the machine's client configuration either.
+    setenv("CUPS_SERVERROOT", (root_ + "/etc").c_str(), 1);
+}
+
 std::string PrivateCupsd::Server() const { return "127.0.0.1:" + std::to_string(port_); }
 
 testsupport::ProcessResult PrivateCupsd::Client(const std::string& program, const std::vector<std::string>& args) const
@@ -182,9 +189,7 @@ testsupport::ProcessResult PrivateCupsd::Client(const std::string& program, cons
     // lpadmin and lpinfo are administrators' programs, the others users'.
     const std::string admin = "/usr/sbin/" + program;
     std::vector<std::string> argv = {access(admin.c_str(), X_OK) == 0 ? admin : "/usr/bin/" + program};
-    setenv("CUPS_SERVER", Server().c_str(), 1);
-    // The client must not read the machine's client configuration either.
-    setenv("CUPS_SERVERROOT", (root_ + "/etc").c_str(), 1);
+    PointClientsHere();
     argv.insert(argv.end(), args.begin(), args.end());
     return testsupport::RunProcess(argv);
 }

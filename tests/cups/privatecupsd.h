@@ -26,6 +26,8 @@ public:
     bool Running() const { return pid_ > 0; }
     // host:port of the scheduler, for CUPS_SERVER and -h.
     std::string Server() const;
+    // Points CUPS's client programs started from now on (ours among them) at this scheduler.
+    void PointClientsHere() const;
     // Runs a CUPS client program (lp, lpadmin, lpstat, lpoptions, lpinfo) against it.
     testsupport::ProcessResult Client(const std::string& program, const std::vector<std::string>& args) const;
     // Waits until the job (its id as lp printed it) has ended; its final state word from

@@ -2,9 +2,9 @@
 // the installed driver directory, and CUPS's PPD checker finds our filter where CUPS looks.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
+#include "jobtimes.h"
 #include "processrun.h"
 #include "tempdir.h"
 
@@ -14,12 +14,6 @@ using testsupport::FileExists;
 using testsupport::ReadFile;
 using testsupport::RunProcess;
 
-// The job header's times, which differ between two runs of the same job.
-std::string MaskTimes(const std::string& job)
-{
-    static const std::regex times(R"((@PJL COMMENT (DATE|TIME)=)[^\r\n]*)");
-    return std::regex_replace(job, times, "$1*");
-}
 
 class InstallTest : public testsupport::IsolatedTest {
 protected:
@@ -50,7 +44,7 @@ TEST_F(InstallTest, InstalledLumenoPrintsTheJobTheBuildPrints)
     ASSERT_EQ(installed.status, 0) << installed.err;
     const auto built = testsupport::RunLumeno({"print", "--output", buildJob});
     ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_EQ(MaskTimes(ReadFile(installedJob)), MaskTimes(ReadFile(buildJob)));
+    EXPECT_EQ(testsupport::MaskJobTimes(ReadFile(installedJob)), testsupport::MaskJobTimes(ReadFile(buildJob)));
 }
 
 class InstalledPpdTest : public InstallTest, public ::testing::WithParamInterface<const char*> {};
