@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -75,6 +76,26 @@ void LinkEntries(const std::string& from, const std::string& to)
     closedir(d);
 }
 
+// A temporary directory in the system's own temporary directory, which every user may pass
+// through, even when the test has pointed TMPDIR at a private one.
+std::unique_ptr<testsupport::TempDir> SharedTempDir()
+{
+    const char* own = std::getenv("TMPDIR");
+    const std::string saved = own ? own : "";
+    unsetenv("TMPDIR");
+    auto dir = std::make_unique<testsupport::TempDir>();
+    if (own) setenv("TMPDIR", saved.c_str(), 1);
+    return dir;
+}
+
+// cups-files.conf lines giving the filters and backends the environment.
+std::string SetEnvLines(const std::vector<std::string>& environment)
+{
+    std::string lines;
+    for (const std::string& e : environment) lines += "SetEnv " + e + "\n";
+    return lines;
+}
+
 // The state word of a job of the scheduler, or empty while it has not ended.
 std::string EndedState(http_t* http, int id)
 {
@@ -97,12 +118,12 @@ std::string EndedState(http_t* http, int id)
 
 }  // namespace
 
-PrivateCupsd::PrivateCupsd() : root_(dir_.path())
+PrivateCupsd::PrivateCupsd(const std::vector<std::string>& environment) : dir_(SharedTempDir()), root_(dir_->path())
 {
     // CUPS runs filters as lp: they must reach the scheduler's directories.
     chmod(root_.c_str(), 0755);
     port_ = FreeTcpPort();
-    Configure();
+    Configure(environment);
     LinkServerBin();
     pid_ = fork();
     if (pid_ == 0) {
@@ -130,7 +151,7 @@ PrivateCupsd::~PrivateCupsd()
     waitpid(pid_, &status, 0);
 }
 
-void PrivateCupsd::Configure()
+void PrivateCupsd::Configure(const std::vector<std::string>& environment)
 {
     for (const char* d : {"/etc", "/etc/ppd", "/etc/ssl", "/log", "/devices"}) MakeDir(root_ + d, 0755);
     MakeDir(root_ + "/spool", 0710);
@@ -154,7 +175,7 @@ void PrivateCupsd::Configure()
                            "CacheDir " + root_ + "/cache\nStateDir " + root_ + "/state\n"
                            "AccessLog " + root_ + "/log/access_log\nErrorLog " + root_ + "/log/error_log\n"
                            "PageLog " + root_ + "/log/page_log\nServerKeychain " + root_ + "/etc/ssl\n"
-                           "SetEnv LSAN_OPTIONS suppressions=" + supp + "\n");
+                           "SetEnv LSAN_OPTIONS suppressions=" + supp + "\n" + SetEnvLines(environment));
 }
 
 void PrivateCupsd::LinkServerBin()
@@ -211,6 +232,30 @@ std::string PrivateCupsd::WaitForJob(const std::string& requestId) const
 std::string PrivateCupsd::DeviceFile(const std::string& name) const { return root_ + "/devices/" + name; }
 
 std::string PrivateCupsd::ErrorLog() const { return testsupport::ReadFile(root_ + "/log/error_log"); }
+
+std::string PrivateCupsd::PrinterAttribute(const std::string& queue, const std::string& name) const
+{
+    http_t* http = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (!http) return "";
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/printers/" + queue;
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name.c_str());
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    std::string values;
+    ipp_attribute_t* a = response ? ippFindAttribute(response, name.c_str(), IPP_TAG_ZERO) : nullptr;
+    for (int i = 0; a && i < ippGetCount(a); ++i) {
+        char text[256] = {};
+        if (ippGetValueTag(a) == IPP_TAG_INTEGER)
+            std::snprintf(text, sizeof text, "%d", ippGetInteger(a, i));
+        else
+            std::snprintf(text, sizeof text, "%s", ippGetString(a, i, nullptr));
+        values += (i ? "," : "") + std::string(text);
+    }
+    ippDelete(response);
+    httpClose(http);
+    return values;
+}
 
 std::string RequestId(const std::string& lpOutput)
 {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ class PrivateCupsd {
 public:
     // Starts the scheduler; fails the test (ADD_FAILURE) and leaves Running() false when it
     // does not answer in time.
-    PrivateCupsd();
+    // environment: "NAME VALUE" lines the scheduler gives its filters and backends.
+    explicit PrivateCupsd(const std::vector<std::string>& environment = {});
     ~PrivateCupsd();
     PrivateCupsd(const PrivateCupsd&) = delete;
     PrivateCupsd& operator=(const PrivateCupsd&) = delete;
@@ -36,12 +38,14 @@ public:
     // A file the scheduler's jobs may write (a file: device), under its directory.
     std::string DeviceFile(const std::string& name) const;
     std::string ErrorLog() const;
+    // The values of a queue's IPP attribute (printer-state-reasons, marker-levels, ...), joined by ",".
+    std::string PrinterAttribute(const std::string& queue, const std::string& name) const;
     const std::string& Root() const { return root_; }
 
 private:
-    void Configure();
+    void Configure(const std::vector<std::string>& environment);
     void LinkServerBin();
-    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::TempDir> dir_;
     std::string root_;
     int port_ = 0;
     pid_t pid_ = -1;
