@@ -35,12 +35,15 @@ bool PrinterInstalled(const std::string& name)
     return true;
 }
 
-// The model a PPD describes, from its product name ("(Lumeno 4100N)").
+// The model a PPD describes, from its product name ("(Lumeno 4100N)"); the 4100DN when it
+// names neither model.
 std::string PpdModel(const std::string& ppdPath)
 {
-    for (const lumeno::PpdOption& o : lumeno::ReadPpdOptions(ppdPath))
-        if (o.keyword == "QNDuplexOption") return "Lumeno 4100DN";
-    return "Lumeno 4100N";
+    std::string model = "Lumeno 4100DN";
+    ppd_file_t* ppd = ppdOpenFile(ppdPath.c_str());
+    if (ppd && ppd->product && std::string(ppd->product) == "(Lumeno 4100N)") model = "Lumeno 4100N";
+    if (ppd) ppdClose(ppd);
+    return model;
 }
 
 // The installable options as the queue's PPD holds them, each with its default choice.

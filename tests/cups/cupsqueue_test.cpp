@@ -24,10 +24,10 @@ protected:
     }
 
     // Adds queue Q on our PPD with a file device; extra lpadmin options after it.
-    void AddQueue(const std::string& device, const std::vector<std::string>& extra = {})
+    void AddQueue(const std::string& device, const std::vector<std::string>& extra = {}, const std::string& ppd = "QN4100DN.PPD")
     {
         std::vector<std::string> args = {"-p", "Q", "-E", "-v", "file://" + cupsd_.DeviceFile(device), "-P",
-                                         testsupport::DriverDir() + "QN4100DN.PPD"};
+                                         testsupport::DriverDir() + ppd};
         args.insert(args.end(), extra.begin(), extra.end());
         const auto r = cupsd_.Client("lpadmin", args);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -169,6 +169,19 @@ TEST_F(CupsQueueTest, InstallableOptionFromLpadminReachesTheStore)
     const auto r = testsupport::RunLumeno({"settings", "get", "--printer", "Q", "QNPaperTrayConfiguration"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "1TrayModule\n");
+}
+
+// A queue on the 4100N's PPD is that model's printer in the queue's store, on a copy of the
+// queue's PPD under the PPD's own name.
+TEST_F(CupsQueueTest, QueueOnTheNModelsPpdIsThatModelsPrinter)
+{
+    AddQueue("n.prn", {}, "QN4100N.PPD");
+    ASSERT_EQ(Lp(testsupport::SourceDir() + "/data/samples/sample.ps", {}), "completed") << cupsd_.ErrorLog();
+    setenv("LUMENO_ROOT", (cupsd_.Root() + "/cache/lumeno").c_str(), 1);
+    const auto r = testsupport::RunLumeno({"printer", "show", "Q"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Lumeno 4100N PS"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/queues/Q/QN4100N.PPD"), std::string::npos) << r.out;
 }
 
 }  // namespace
