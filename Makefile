@@ -5,8 +5,10 @@ FUZZ_BUILD  ?= build-fuzz
 DEMO_BUILD  ?= build-demo
 JOBS        ?= 2
 FUZZ_SECONDS ?= 600
+INSTALL_BUILD ?= build-install
+PREFIX      ?= /usr/local
 
-.PHONY: all deps build test demo bench fuzz fuzz-build clean
+.PHONY: all deps build test demo bench fuzz fuzz-build install clean
 
 all: build
 
@@ -40,5 +42,12 @@ fuzz-build: deps
 fuzz: fuzz-build
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# lumeno in PREFIX/bin, the driver directory in PREFIX/lib/lumeno, the PPDs in
+# PREFIX/share/ppd/lumeno, our CUPS filter and backend in CUPS's ServerBin; DESTDIR stages it.
+install: deps
+	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(INSTALL_BUILD) -j$(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEMO_BUILD) build/demo
+	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEMO_BUILD) $(INSTALL_BUILD) build/demo

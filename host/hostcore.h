@@ -6,7 +6,8 @@
 #include <string>
 
 // The directory holding the deliverables: $LUMENO_DRIVER_DIR, else ../driver beside the
-// program (the build tree's layout). Always ends in a separator.
+// program (the build tree's layout), else ../lib/lumeno beside it (an installed program), else
+// the installed driver directory. Always ends in a separator.
 std::string DriverDirectory();
 
 // Starts the common core for the running program; false when it cannot start.

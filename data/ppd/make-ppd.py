@@ -69,6 +69,11 @@ def installable(out, key, text, default, options):
     out.append("")
 
 
+# The document types the CUPS filter reads, as the driver host does, with their costs: PDF and
+# text cost more than PostScript, so that CUPS never turns PostScript into PDF for us first.
+CUPS_INPUT_TYPES = (("application/postscript", 0), ("application/pdf", 10), ("text/plain", 10))
+
+
 def ppd(model, duplex_fitted):
     pcname = "QN%s.PPD" % model.replace("Lumeno ", "").replace(" ", "")
     out = []
@@ -95,6 +100,10 @@ def ppd(model, duplex_fitted):
         '*TTRasterizer: Type42',
         '*1284DeviceID: "MFG:Tavoro;MDL:%s;CMD:POSTSCRIPT,PJL;"' % model,
         '*QNHolePunchingSettings: "2_3_Holes"',
+    ]
+    # Under CUPS our own filter makes the job from what applications print.
+    out += ['*cupsFilter2: "%s application/vnd.lumeno-job %d lumenofilter"' % t for t in CUPS_INPUT_TYPES]
+    out += [
         '',
         '*HWMargins: %d %d %d %d' % (MARGIN, MARGIN, MARGIN, MARGIN),
         '*VariablePaperSize: True',

@@ -27,6 +27,7 @@
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
 #include "platform/win32.h"
+#include "cupsqueue.h"
 #include "printers.h"
 #include "storeupdate.h"
 
@@ -274,14 +275,21 @@ std::vector<BYTE> QueryData(HANDLE h, const std::string& name, DWORD* type)
 struct PrinterRequest {
     std::string name, model = kDefaultPrinterName, port = "FILE:", ppd;
     std::string value, type, data;
-    bool secret = false, json = false;
+    bool secret = false, json = false, cups = false, detect = false;
 };
 
-// Installs a printer.
+// Installs a printer and, when asked, its CUPS queue.
 void Add(const PrinterRequest& r)
 {
+    if (r.detect && !r.cups) throw UsageError("--detect goes with --cups");
+    // A queue CUPS could not take is refused before anything is stored.
+    if (r.cups) {
+        CheckCupsQueueName(r.name);
+        CupsDeviceUri(r.port);
+    }
     InstallPrinter(r.name, r.model, r.port, r.ppd);
     std::printf("added %s\n", r.name.c_str());
+    if (r.cups) AddCupsQueue(r.name, r.detect);
 }
 
 // Every printer with its driver and port.
@@ -669,6 +677,8 @@ void AddPrinterCommands(CLI::App& root)
     add->add_option("--model", r->model, "\"Lumeno 4100N\" or \"Lumeno 4100DN\"")->capture_default_str();
     add->add_option("--port", r->port, "FILE:, LPT1:, USB001, IP_ADDRESS or a host name")->capture_default_str();
     add->add_option("--ppd", r->ppd, "a PPD file of its own instead of the model's");
+    add->add_flag("--cups", r->cups, "also make it a CUPS queue on the driver's PPD and filter");
+    add->add_flag("--detect", r->detect, "with --cups: detect the installable options over SNMP first");
     add->callback([r] { Add(*r); });
     CLI::App* list = AddCommand(*printer, "list", "Every printer with its driver and port", "lumeno printer list");
     list->add_flag("--json", r->json, "as a JSON array of {name, driver, port}");

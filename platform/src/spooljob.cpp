@@ -52,8 +52,11 @@ struct Job {
 std::mutex g_jobLock;
 std::map<HANDLE, Job*> g_jobs;
 
+std::string g_jobOwner;  // set by a host printing for someone else
+
 std::string UserName()
 {
+    if (!g_jobOwner.empty()) return g_jobOwner;
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return pw->pw_name;
     return std::to_string(geteuid());
 }
@@ -484,3 +487,5 @@ std::string platform::SpooledJobTarget(HANDLE hPrinter)
     auto it = g_jobs.find(hPrinter);
     return it == g_jobs.end() ? std::string() : it->second->port;
 }
+
+void platform::SetJobOwner(const std::string& user) { g_jobOwner = user; }

@@ -14,6 +14,7 @@
 #include "hostileagent.h"
 #include "featurekeywordhex.h"
 #include "processrun.h"
+#include "simulatedprinter.h"
 #include "snmpagent.h"
 #include "tempdir.h"
 
@@ -23,39 +24,7 @@ using testsupport::RunLumeno;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A simulated Lumeno 4100DN started with `lumeno printer simulate --background`.
-class SimulatedPrinter {
-public:
-    explicit SimulatedPrinter(const std::vector<std::string>& options) : port_(testsupport::SnmpAgent::FreeUdpPort())
-    {
-        std::vector<std::string> args = {"printer", "simulate", "--port", std::to_string(port_), "--background"};
-        args.insert(args.end(), options.begin(), options.end());
-        const auto r = RunLumeno(args);
-        const size_t at = r.out.find("agent pid ");
-        if (r.status == 0 && at != std::string::npos) pid_ = std::stoi(r.out.substr(at + 10));
-        error_ = r.err;
-    }
-    ~SimulatedPrinter() { Stop(); }
-    // Stops the agent and waits until it has gone (it saved its state on the way out).
-    void Stop()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        for (int i = 0; i < 200 && kill(pid_, 0) == 0; ++i) usleep(10000);
-        pid_ = -1;
-    }
-    int port() const { return port_; }
-    SimulatedPrinter(const SimulatedPrinter&) = delete;
-    SimulatedPrinter& operator=(const SimulatedPrinter&) = delete;
-    bool running() const { return pid_ > 0; }
-    const std::string& error() const { return error_; }
-    std::string PortName() const { return "IP_127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int port_;
-    int pid_ = -1;
-    std::string error_;
-};
+using testsupport::SimulatedPrinter;
 
 class DetectTest : public testsupport::IsolatedTest {
 protected:

@@ -4,6 +4,7 @@
 
 #include <cups/ppd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "../support/processrun.h"
@@ -15,10 +16,16 @@ const char* const kModels[] = {"QN4100DN.PPD", "QN4100N.PPD"};
 
 std::string PpdPath(const char* file) { return testsupport::SourceDir() + "/data/ppd/" + file; }
 
+// The conformance test, with our CUPS filter where CUPS finds it: in the ServerBin of a root
+// directory of the test's own.
 TEST(ShippedPpd, PassesTheConformanceTest)
 {
+    testsupport::TempDir root;
+    const std::string filters = root.path() + LUMENO_TEST_CUPS_SERVERBIN + "/filter";
+    std::filesystem::create_directories(filters);
+    std::filesystem::create_symlink(testsupport::BinDir() + "/lumenofilter", filters + "/lumenofilter");
     for (const char* file : kModels) {
-        const auto r = testsupport::RunProcess({"/usr/bin/cupstestppd", PpdPath(file)});
+        const auto r = testsupport::RunProcess({"/usr/bin/cupstestppd", "-R", root.path(), PpdPath(file)});
         EXPECT_EQ(r.status, 0) << file << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find(": PASS"), std::string::npos) << r.out;
     }

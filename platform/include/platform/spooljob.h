@@ -54,6 +54,9 @@ BOOL AbortPrinter(HANDLE hPrinter);
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, BYTE* pJob, DWORD cbBuf, LPDWORD pcbNeeded);
 
 namespace platform {
+// The user jobs are submitted for, when a host prints for someone else (a print server's
+// client); empty: the user the process runs as.
+void SetJobOwner(const std::string& user);
 // Bytes spooled so far in the handle's job (0 without one).
 ULONGLONG SpooledJobBytes(HANDLE hPrinter);
 // Where the handle's job goes: the full name of its file or device, the socket's address, or
