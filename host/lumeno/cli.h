@@ -34,5 +34,8 @@ void AddOptionsCommand(CLI::App& root);
 // Sub-commands of "printer" that live in files of their own.
 void AddDetectOptionsCommand(CLI::App& printer);
 void AddSimulateCommand(CLI::App& printer);
+// Detects a printer's installable options with its own SNMP settings and stores them, as
+// `printer detect-options PRINTER --apply` does.
+void DetectAndStoreOptions(const std::string& printer);
 
 }  // namespace lumeno

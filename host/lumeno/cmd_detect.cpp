@@ -227,6 +227,14 @@ void DetectOptions(const DetectRequest& r)
 
 }  // namespace
 
+void DetectAndStoreOptions(const std::string& printer)
+{
+    DetectRequest r;
+    r.name = printer;
+    r.apply = true;
+    DetectOptions(r);
+}
+
 void AddDetectOptionsCommand(CLI::App& printer)
 {
     CLI::App* c = AddCommand(printer, "detect-options", "Ask the printer which installable options it has",

@@ -70,7 +70,7 @@ void AddCupsQueue(const std::string& name, bool detect)
 {
     Printer printer(name);
     const std::string uri = CupsDeviceUri(PrinterPort(printer.get()));
-    if (detect && DetectOptionsCommand({name, "--apply"}) != 0) throw Failure("detecting the installable options failed");
+    if (detect) DetectAndStoreOptions(name);
     std::vector<std::string> argv = {LpadminProgram(), "-p", name, "-E", "-v", uri, "-P", printer.DataFile()};
     for (const auto& [keyword, option] : ReadFeatureKeywords(printer.get())) argv.insert(argv.end(), {"-o", keyword + "=" + option});
     std::string output;
