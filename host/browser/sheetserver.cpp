@@ -124,6 +124,8 @@ void SheetServer::Route()
 {
     server_->set_payload_max_length(kMaxRequestBody);
     server_->set_keep_alive_timeout(kKeepAliveSeconds);
+    // Small answers and events go out at once, not held back waiting for an acknowledgement.
+    server_->set_tcp_nodelay(true);
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
         res.set_header("X-Content-Type-Options", "nosniff");
