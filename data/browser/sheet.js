@@ -27,12 +27,16 @@ const MF_POPUP = 0x10;
 const MF_SEPARATOR = 0x800;
 const CAPTION_HEIGHT = 22;
 const MARGIN = 8;
+// Pictures are fetched once the snapshots have paused this long, so that fetching them never
+// stands between a click and the page's answer to it.
+const PICTURE_QUIET_MS = 30;
 
 const state = {
   snapshot: null,
   elements: new Map(),   // window id -> { kind, el, focusEl, update }
   pictures: new Map(),   // top-level id -> { count, url, loading }
   lastFocus: '',
+  pictureTimer: 0,
   helpRevision: -1,
   queue: Promise.resolve(),
   ended: false,
@@ -196,7 +200,12 @@ const builders = {
       const item = e.target.closest('.item');
       if (item) send({ kind: 'choose', target: node.id, index: Number(item.dataset.index) });
     });
+    let drawn = '';
     return { el, update(n) {
+      // Items are rebuilt only when they change, so a person's pointer never loses its item.
+      const key = JSON.stringify([n.items, n.selection, n.tabStops, n.enabled]);
+      if (key === drawn) return;
+      drawn = key;
       el.textContent = '';
       n.items.forEach((text, i) => {
         const item = div('item');
@@ -253,7 +262,11 @@ const builders = {
       const tab = e.target.closest('[role="tab"]');
       if (tab) send({ kind: 'choose', target: node.id, index: Number(tab.dataset.index) });
     });
+    let drawn = '';
     return { el, update(n) {
+      const key = JSON.stringify([n.items, n.selection]);
+      if (key === drawn) return;
+      drawn = key;
       el.textContent = '';
       n.items.forEach((text, i) => {
         const tab = document.createElement('button');
@@ -456,6 +469,8 @@ function render(snapshot) {
     entry.el.remove();
     if (entry.backdrop) entry.backdrop.remove();
     state.elements.delete(id);
+    if (state.pictures.get(id)?.url) URL.revokeObjectURL(state.pictures.get(id).url);
+    state.pictures.delete(id);
   }
   let slot = 0;
   tops.forEach((top, i) => {
@@ -465,7 +480,7 @@ function render(snapshot) {
   });
   sizeDesktop(desktop, tops);
   followFocus(snapshot);
-  refreshPictures(tops, snapshot.changeCount);
+  schedulePictures();
   showHelp(snapshot.help);
   document.title = tops.length ? tops[0].text : 'Printer settings';
   document.body.dataset.changeCount = snapshot.changeCount;
@@ -495,36 +510,36 @@ function followFocus(snapshot) {
   if (target && document.activeElement !== target) target.focus({ preventScroll: true });
 }
 
-// The painted pictures: once per change, the top-level window's surface as the window system
-// painted it, shown through every painted element of that window at its own offset.
-function refreshPictures(tops, count) {
-  for (const top of tops) {
-    const painted = [...state.elements.values()].filter((e) => e.top === top.id && (e.painted || e.face));
-    if (!painted.length) continue;
-    const pic = state.pictures.get(top.id) || { count: -1, url: '', loading: false };
-    state.pictures.set(top.id, pic);
-    if (pic.count === count) { applyPicture(top, painted, pic.url); continue; }
+// Fetches the pictures once the page is quiet.
+function schedulePictures() {
+  clearTimeout(state.pictureTimer);
+  state.pictureTimer = setTimeout(() => refreshPictures(state.snapshot.changeCount), PICTURE_QUIET_MS);
+}
+
+// The painted pictures: after each change, every painted window's part of its top-level
+// window's surface, as the window system painted it; one request per window at a time.
+function refreshPictures(count) {
+  for (const [id, entry] of state.elements) {
+    if (!(entry.painted || entry.face) || entry.el.hidden) continue;
+    const pic = state.pictures.get(id) || { count: -1, url: '', loading: false };
+    state.pictures.set(id, pic);
+    if (pic.count === count) continue;
     if (pic.loading) { pic.again = true; continue; }
     pic.loading = true;
-    fetch(`/picture/${top.id}.png?v=${count}`).then((r) => (r.ok ? r.blob() : null)).then((blob) => {
+    fetch(`/picture/${id}.png?v=${count}`).then((r) => (r.ok ? r.blob() : null)).catch(() => null).then((blob) => {
       pic.loading = false;
-      if (!blob) return;
-      if (pic.url) URL.revokeObjectURL(pic.url);
-      pic.url = URL.createObjectURL(blob);
-      pic.count = count;
-      applyPicture(top, painted, pic.url);
-      if (pic.again) { pic.again = false; refreshPictures(state.snapshot.windows.filter((w) => w.visible), state.snapshot.changeCount); }
+      if (blob) showPicture(entry, pic, blob, count);
+      if (pic.again) { pic.again = false; refreshPictures(state.snapshot.changeCount); }
     });
   }
 }
 
-// Shows the picture through each painted element.
-function applyPicture(top, painted, url) {
-  for (const entry of painted) {
-    const el = entry.face || entry.el;
-    el.style.backgroundImage = `url(${url})`;
-    el.style.backgroundPosition = `${top.rect.x - entry.node.rect.x}px ${top.rect.y - entry.node.rect.y}px`;
-  }
+// Shows a window's new picture in its element.
+function showPicture(entry, pic, blob, count) {
+  if (pic.url) URL.revokeObjectURL(pic.url);
+  pic.url = URL.createObjectURL(blob);
+  pic.count = count;
+  (entry.face || entry.el).style.backgroundImage = `url(${pic.url})`;
 }
 
 // Help beside the sheet: the topic the plug-in asked for.

@@ -12,7 +12,8 @@ namespace browser {
 // yet); null when the window cannot be made.
 HWND CreateBridgeWindow();
 
-// From any thread: the top-level window painted now, as PNG bytes; empty when it has no picture.
-std::string PictureOf(HWND bridge, HWND topLevel);
+// From any thread: a part of a top-level window (area in its surface's pixels) painted now, as
+// PNG bytes; empty when it has no picture or the area lies outside it.
+std::string PictureOf(HWND bridge, HWND topLevel, const RECT& area);
 
 }  // namespace browser

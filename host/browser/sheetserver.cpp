@@ -15,6 +15,7 @@
 #include "eventstream.h"
 #include "sessiontoken.h"
 #include "sheetcloser.h"
+#include "snapshotcache.h"
 #include "snapshotjson.h"
 
 namespace browser {
@@ -56,10 +57,10 @@ bool IsLoopback(const std::string& address)
     return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
-// The snapshot with the help topic shown beside it.
-std::string SnapshotText(const ServerConfig& config)
+// A fresh snapshot, kept for later requests, with the help topic shown beside it.
+std::string SnapshotText(const ServerConfig& config, SnapshotCache& cache)
 {
-    nlohmann::json out = SnapshotToJson(platform::ui::TakeSnapshot(), config.baseUnits);
+    nlohmann::json out = SnapshotToJson(*cache.Refresh(), config.baseUnits);
     out["help"] = {{"revision", config.help->Revision()}, {"page", config.help->PageName()}};
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -72,27 +73,48 @@ void Refuse(httplib::Response& res, int status, const std::string& reason)
 }
 
 // Runs one action the page sent and answers what the window system made of it.
-void HandleAction(const httplib::Request& req, httplib::Response& res)
+void HandleAction(SnapshotCache& cache, const httplib::Request& req, httplib::Response& res)
 {
     const nlohmann::json in = nlohmann::json::parse(req.body, nullptr, false);
     if (in.is_discarded()) return Refuse(res, 400, "the action is not JSON");
     platform::ui::UserAction action{platform::ui::ActionKind::Click};
     std::string error;
-    if (!ActionFromJson(in, platform::ui::TakeSnapshot(), &action, &error)) return Refuse(res, 400, error);
+    if (!ActionFromJson(in, *cache.Latest(), &action, &error)) return Refuse(res, 400, error);
     const platform::ui::ActionResult result = platform::ui::Perform(action);
     if (result != platform::ui::ActionResult::Done) return Refuse(res, 409, platform::ui::ActionResultText(result));
     res.set_content(nlohmann::json{{"result", "done"}}.dump(), kJson);
 }
 
-// The painted picture of a top-level window the snapshot shows.
-void HandlePicture(const ServerConfig& config, const httplib::Request& req, httplib::Response& res)
+// True when the window is the node or below it.
+bool Holds(const platform::ui::WindowNode& node, HWND window)
 {
-    const platform::ui::Snapshot snapshot = platform::ui::TakeSnapshot();
+    if (node.handle == window) return true;
+    for (const auto& child : node.children) {
+        if (Holds(child, window)) return true;
+    }
+    return false;
+}
+
+// The top-level window a window of the snapshot belongs to, or null.
+const platform::ui::WindowNode* TopLevelOf(const platform::ui::Snapshot& snapshot, HWND window)
+{
+    for (const auto& top : snapshot.windows) {
+        if (Holds(top, window)) return &top;
+    }
+    return nullptr;
+}
+
+// A window of the snapshot as painted: its part of its top-level window's surface.
+void HandlePicture(const ServerConfig& config, SnapshotCache& cache, const httplib::Request& req, httplib::Response& res)
+{
+    const auto kept = cache.Latest();
+    const platform::ui::Snapshot& snapshot = *kept;
     HWND window = HandleFromName(snapshot, req.matches[1]);
-    bool topLevel = false;
-    for (const auto& node : snapshot.windows) topLevel = topLevel || node.handle == window;
-    if (!topLevel) return Refuse(res, 404, "no such window on the page");
-    const std::string png = PictureOf(config.bridge, window);
+    const platform::ui::WindowNode* top = window ? TopLevelOf(snapshot, window) : nullptr;
+    if (!top) return Refuse(res, 404, "no such window on the page");
+    const RECT at = platform::ui::FindNode(snapshot, window)->rect;
+    const RECT area{at.left - top->rect.left, at.top - top->rect.top, at.right - top->rect.left, at.bottom - top->rect.top};
+    const std::string png = PictureOf(config.bridge, top->handle, area);
     if (png.empty()) return Refuse(res, 404, "the window has no picture yet");
     res.set_content(png, "image/png");
 }
@@ -108,7 +130,10 @@ void HandleHelp(const ServerConfig& config, const httplib::Request& req, httplib
 }  // namespace
 
 SheetServer::SheetServer(ServerConfig config)
-    : config_(std::move(config)), server_(std::make_unique<httplib::Server>()), token_(std::make_unique<SessionToken>())
+    : config_(std::move(config)),
+      server_(std::make_unique<httplib::Server>()),
+      token_(std::make_unique<SessionToken>()),
+      cache_(std::make_unique<SnapshotCache>())
 {
 }
 
@@ -153,28 +178,28 @@ void SheetServer::Route()
         if (config_.fontFile.empty() || !ReadWhole(config_.fontFile, &bytes)) return Refuse(res, 404, "the dialog font is not installed");
         res.set_content(bytes, "font/ttf");
     });
-    server_->Get("/snapshot", [this](const httplib::Request&, httplib::Response& res) { res.set_content(SnapshotText(config_), kJson); });
+    server_->Get("/snapshot", [this](const httplib::Request&, httplib::Response& res) { res.set_content(SnapshotText(config_, *cache_), kJson); });
     server_->Get("/events", [this](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("text/event-stream", [this](size_t, httplib::DataSink& sink) {
             ULONGLONG count = platform::ui::SnapshotChangeCount();
             unsigned help = config_.help->Revision();
-            std::string first = EventText(SnapshotText(config_));
+            std::string first = EventText(SnapshotText(config_, *cache_));
             if (!sink.write(first.data(), first.size())) return false;
             while (!stopping_) {
                 const bool changed = WaitForChange(count, help, [this] { return config_.help->Revision(); }, stopping_);
                 if (stopping_) break;
                 count = platform::ui::SnapshotChangeCount();
                 help = config_.help->Revision();
-                const std::string text = changed ? EventText(SnapshotText(config_)) : kHeartbeat;
+                const std::string text = changed ? EventText(SnapshotText(config_, *cache_)) : kHeartbeat;
                 if (!sink.write(text.data(), text.size())) return false;
             }
             sink.done();
             return true;
         });
     });
-    server_->Get(R"(/picture/([0-9a-f]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) { HandlePicture(config_, req, res); });
+    server_->Get(R"(/picture/([0-9a-f]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) { HandlePicture(config_, *cache_, req, res); });
     server_->Get(R"(/help/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) { HandleHelp(config_, req, res); });
-    server_->Post("/action", [](const httplib::Request& req, httplib::Response& res) { HandleAction(req, res); });
+    server_->Post("/action", [this](const httplib::Request& req, httplib::Response& res) { HandleAction(*cache_, req, res); });
     server_->Post("/close", [this](const httplib::Request&, httplib::Response& res) {
         config_.closer->RequestClose();
         res.set_content(nlohmann::json{{"result", "closing"}}.dump(), kJson);

@@ -17,6 +17,7 @@ namespace browser {
 
 class BrowserHelp;
 class SessionToken;
+class SnapshotCache;
 class SheetCloser;
 
 struct ServerConfig {
@@ -49,6 +50,7 @@ private:
     ServerConfig config_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<SessionToken> token_;
+    std::unique_ptr<SnapshotCache> cache_;
     std::atomic<bool> stopping_{false};
     int port_ = 0;
     std::thread thread_;
