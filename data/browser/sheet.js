@@ -519,19 +519,25 @@ function schedulePictures() {
 // The painted pictures: after each change, every painted window's part of its top-level
 // window's surface, as the window system painted it; one request per window at a time.
 function refreshPictures(count) {
+  let waiting = false;
   for (const [id, entry] of state.elements) {
     if (!(entry.painted || entry.face) || entry.el.hidden) continue;
     const pic = state.pictures.get(id) || { count: -1, url: '', loading: false };
     state.pictures.set(id, pic);
     if (pic.count === count) continue;
+    waiting = true;
     if (pic.loading) { pic.again = true; continue; }
     pic.loading = true;
     fetch(`/picture/${id}.png?v=${count}`).then((r) => (r.ok ? r.blob() : null)).catch(() => null).then((blob) => {
       pic.loading = false;
       if (blob) showPicture(entry, pic, blob, count);
-      if (pic.again) { pic.again = false; refreshPictures(state.snapshot.changeCount); }
+      pic.count = count;
+      if (pic.again) pic.again = false;
+      refreshPictures(state.snapshot.changeCount);
     });
   }
+  // Tells whoever looks (a test taking a screenshot) that every picture shows this change.
+  if (!waiting) document.body.dataset.picturesAt = count;
 }
 
 // Shows a window's new picture in its element.

@@ -104,9 +104,25 @@ export function waitInPage(page, fn, ...args) {
 
 // A screenshot for the docs: the whole page, kept under docs/screenshots.
 export async function screenshot(page, name) {
+  await picturesShown(page);
   const dir = need('LUMENO_SCREENSHOTS');
   mkdirSync(dir, { recursive: true });
   await page.screenshot({ path: join(dir, `${name}.png`) });
+}
+
+// Waits until every painted picture on the page shows the window system's latest change.
+export function picturesShown(page) {
+  return waitInPage(page, () => document.body.dataset.picturesAt === document.body.dataset.changeCount);
+}
+
+// The bytes of the picture a painted element shows now, as a hex string.
+export function pictureBytes(page, el) {
+  return page.evaluate(async (e) => {
+    const url = /url\("?([^")]+)"?\)/.exec(e.style.backgroundImage)?.[1];
+    if (!url) return '';
+    const bytes = new Uint8Array(await (await fetch(url)).arrayBuffer());
+    return [...bytes].map((b) => b.toString(16).padStart(2, '0')).join('');
+  }, el);
 }
 
 // The lines a program printed that start with a prefix.

@@ -3,7 +3,7 @@
 // Apply, OK and Cancel. The screenshots in docs/screenshots come from here.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startTestSheet, launchChromium, openSheet, byText, labelled, waitInPage, screenshot, linesStarting } from './harness.mjs';
+import { startTestSheet, launchChromium, openSheet, byText, labelled, waitInPage, screenshot, linesStarting, picturesShown, pictureBytes } from './harness.mjs';
 
 let chromium;
 before(async () => { chromium = await launchChromium(); });
@@ -53,7 +53,15 @@ test('choosing options, a conflict answered in its message box, Apply and OK', a
   await waitInPage(page, () => [...document.querySelectorAll('.static')].some((s) => s.textContent === 'Printing on both sides was turned off for transparencies.'));
   const duplexChecked = await page.evaluate(() => [...document.querySelectorAll('label.choice')].find((l) => l.textContent === 'Print on both sides').querySelector('input').checked);
   assert.equal(duplexChecked, false, 'the dependent change shows on the page');
+  await picturesShown(page);
+  const picture = await byText(page, 'picture', '.painted[role="img"]');
+  const portrait = await pictureBytes(page, picture);
   await (await byText(page, 'Landscape', 'label.choice')).click();
+  await waitInPage(page, () => [...document.querySelectorAll('label.choice')].some((l) => l.textContent === 'Landscape' && l.querySelector('input').checked));
+  await picturesShown(page);
+  const landscape = await pictureBytes(page, picture);
+  assert.ok(portrait.startsWith('89504e47') && landscape.startsWith('89504e47'), 'the picture is a PNG');
+  assert.notEqual(landscape, portrait, 'the picture follows the orientation as the page painted it');
   await screenshot(page, 'paper-after-conflict');
 
   await (await byText(page, 'Apply', 'button')).click();
