@@ -10,6 +10,7 @@
 #include "platform/propsheetui.h"
 #include "platform/types.h"
 
+class AdvancedTab;
 class CoreUIAdapter;
 class FeatureEngine;
 class PageBase;
@@ -65,5 +66,7 @@ struct DocumentUIContext {
     // The driver's block this context was made from, and its printer.
     POEMUIPSPARAM pOemUIPSParam;
     HANDLE hPrinter;
+    // The Advanced tab's records and callback state.
+    AdvancedTab* pAdvancedTab;
 };
 using PDocumentUIContext = DocumentUIContext*;
