@@ -24,16 +24,24 @@ ControlBinding::ControlBinding(const BindingDescription& desc, DWORD dwHelpConte
 // Greys an enabled control and its label; the setting stays as it is.
 void ControlBinding::Disable()
 {
-    if (!m_hControl || !IsWindowEnabled(m_hControl)) return;
+    if (!GreysWithoutPermission() || !m_hControl || !IsWindowEnabled(m_hControl)) return;
     EnableWindow(m_hControl, FALSE);
     if (m_hLabel) EnableWindow(m_hLabel, FALSE);
 }
 
 // The control as the item's state says.
-void ControlBinding::ShowControlState() { ShowState(m_hControl, State()); }
+void ControlBinding::ShowControlState() { ShowState(m_hControl, ShownState()); }
 
 // The label as the item's state says.
-void ControlBinding::ShowLabelState() { ShowState(m_hLabel, State()); }
+void ControlBinding::ShowLabelState() { ShowState(m_hLabel, ShownState()); }
+
+// Every refresh shows the state again, so the greying for want of permission is part of it.
+ItemState ControlBinding::ShownState() const
+{
+    const ItemState state = State();
+    if (state != ITEMSTATE_ENABLED || !GreysWithoutPermission() || m_pPage->MayChange(*this)) return state;
+    return ITEMSTATE_DISABLED;
+}
 
 // Hidden: disabled and hidden; disabled: shown and greyed; otherwise shown and usable.
 void ControlBinding::ShowState(HWND hWnd, ItemState state)

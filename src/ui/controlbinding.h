@@ -47,7 +47,10 @@ public:
     // Shows the engine's current value and the item's state.
     virtual void Refresh() {}
     // Greys the control and its label when the sheet may not change settings.
-    virtual void Disable();
+    void Disable();
+    // Whether the control greys when the sheet may not change settings (buttons that only
+    // open something, and pictures that change nothing, do not).
+    virtual bool GreysWithoutPermission() const { return true; }
     // WM_DRAWITEM of an owner-drawn control; true when handled.
     virtual bool DrawItem(const DRAWITEMSTRUCT* /*pItem*/) { return false; }
     // WM_COMMAND (and WM_HSCROLL) notifications of the control; true when handled.
@@ -74,6 +77,8 @@ protected:
     FeatureEngine& Engine() const;
     // The item's state: hidden when the engine does not know it.
     ItemState State() const;
+    // The state to show: the item's, greyed when the sheet may not change it.
+    ItemState ShownState() const;
     // The item's options with their display names and marks, in option order.
     std::vector<OptionView> Options() const;
     // The item's current option keyword; empty when it cannot be read.

@@ -18,7 +18,7 @@ public:
     DialogButtonBinding(const BindingDescription& desc, WORD wTemplateId, DWORD dwHelpContext, PageDialogFactory fnCreate);
 
     void Refresh() override;
-    void Disable() override {}
+    bool GreysWithoutPermission() const override { return false; }
     bool OnCommand(WORD wCode) override;
     // Runs the dialog modally over the page; its result, or -1 when it could not run.
     INT_PTR Run();

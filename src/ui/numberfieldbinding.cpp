@@ -53,7 +53,7 @@ void NumberFieldBinding::Refresh()
     }
     ShowControlState();
     ShowLabelState();
-    ShowState(m_hUpDown, State());
+    ShowState(m_hUpDown, ShownState());
 }
 
 // The text with the caret at its end; the change comes back through EN_CHANGE.

@@ -286,11 +286,13 @@ bool PageBase::OnContextMenu(PageMessage& msg)
     return true;
 }
 
-// The binding's context for its control or label, else the page's own.
+// The binding's context for its control or label; the page's own for the rest and for a
+// binding whose item has none.
 DWORD PageBase::HelpContextOf(HWND hControl) const
 {
     for (const auto& pBinding : m_bindings)
-        if (pBinding->OwnsWindow(hControl) || pBinding->OwnsLabel(hControl)) return pBinding->GetHelpContext();
+        if ((pBinding->OwnsWindow(hControl) || pBinding->OwnsLabel(hControl)) && pBinding->GetHelpContext())
+            return pBinding->GetHelpContext();
     return m_dwHelpContext;
 }
 

@@ -53,6 +53,8 @@ public:
     void RequestRefresh();
     // The binding of a control id, or null.
     ControlBinding* FindBinding(WORD wControlId) const;
+    // Whether the sheet lets this binding change its setting.
+    bool MayChange(const ControlBinding& binding) const { return m_pContext->bPermission || AlwaysEnabled(binding); }
     // Opens the help topic of a context number; no context, no help.
     bool ShowHelp(DWORD dwContext) const;
 

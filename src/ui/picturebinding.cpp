@@ -43,11 +43,6 @@ void PictureBinding::Refresh()
     ShowControlState();
 }
 
-void PictureBinding::Disable()
-{
-    if (m_setup.wTiedControlId) ControlBinding::Disable();
-}
-
 LRESULT PictureBinding::PictureProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     auto* pThis = reinterpret_cast<PictureBinding*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));

@@ -25,7 +25,7 @@ public:
     void Init() override;
     void Refresh() override;
     // Tied pictures grey like their lists; the others stay as they are.
-    void Disable() override;
+    bool GreysWithoutPermission() const override { return m_setup.wTiedControlId != 0; }
     DWORD ShownId() const { return m_dwShownId; }
 
 private:

@@ -11,7 +11,7 @@ public:
     PushButtonBinding(const BindingDescription& desc, std::function<void()> fnClicked, DWORD dwHelpContext = 0);
 
     void Refresh() override;
-    void Disable() override {}
+    bool GreysWithoutPermission() const override { return false; }
     bool OnCommand(WORD wCode) override;
 
 private:

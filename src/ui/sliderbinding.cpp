@@ -27,7 +27,7 @@ void SliderBinding::Refresh()
         SendMessageW(m_hControl, TBM_SETPOS, TRUE, std::clamp(lValue, m_range.lMin, m_range.lMax));
     ShowControlState();
     ShowLabelState();
-    for (WORD wId : m_range.scaleLabelIds) ShowState(GetDlgItem(m_hDialog, wId), State());
+    for (WORD wId : m_range.scaleLabelIds) ShowState(GetDlgItem(m_hDialog, wId), ShownState());
 }
 
 // The thumb let go (or moved by a key): its position is stored.
