@@ -12,6 +12,7 @@ int PrinterCommand(const Args& args);
 int SettingsCommand(const Args& args);
 int PreconfigCommand(const Args& args);
 int SnmpCommand(const Args& args);
+int PreferencesCommand(const Args& args);
 }  // namespace lumeno
 
 namespace {
@@ -42,7 +43,9 @@ constexpr const char* kUsage =
     "                                     SNMP requests to a printer (set: OID i VALUE)\n"
     "  print [-P PRINTER] [-o KEYWORD=VALUE ...] [-n COPIES] [--output FILE|-] [--preview PNG] [FILE|- ...]\n"
     "                                     print documents (PostScript, PDF, text; standard input) as one job\n"
-    "  jobs [-P PRINTER]                  the jobs printed, with their status and destination\n";
+    "  jobs [-P PRINTER]                  the jobs printed, with their status and destination\n"
+    "  preferences [-P PRINTER] [--defaults] --script FILE\n"
+    "                                     run the printing-preferences sheet from a script of user actions\n";
 
 using Handler = int (*)(const lumeno::Args&);
 
@@ -54,7 +57,8 @@ int Run(int argc, char** argv)
                                                     {"preconfig", lumeno::PreconfigCommand},
                                                     {"snmp", lumeno::SnmpCommand},
                                                     {"print", lumeno::PrintCommand},
-                                                    {"jobs", lumeno::JobsCommand}};
+                                                    {"jobs", lumeno::JobsCommand},
+                                                    {"preferences", lumeno::PreferencesCommand}};
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
