@@ -44,8 +44,9 @@ constexpr const char* kUsage =
     "  print [-P PRINTER] [-o KEYWORD=VALUE ...] [-n COPIES] [--output FILE|-] [--preview PNG] [FILE|- ...]\n"
     "                                     print documents (PostScript, PDF, text; standard input) as one job\n"
     "  jobs [-P PRINTER]                  the jobs printed, with their status and destination\n"
-    "  preferences [-P PRINTER] [--defaults] --script FILE\n"
-    "                                     run the printing-preferences sheet from a script of user actions\n";
+    "  preferences [-P PRINTER] [--defaults] [--no-open | --script FILE]\n"
+    "                                     the printing-preferences sheet in the browser (the address is\n"
+    "                                     printed), or run from a script of user actions\n";
 
 using Handler = int (*)(const lumeno::Args&);
 
