@@ -222,7 +222,10 @@ const builders = {
         });
         el.append(item);
       });
-      if (n.selection >= 0) el.setAttribute('aria-activedescendant', `${n.id}-item-${n.selection}`);
+      if (n.selection >= 0) {
+        el.setAttribute('aria-activedescendant', `${n.id}-item-${n.selection}`);
+        el.children[n.selection]?.scrollIntoView({ block: 'nearest' });
+      }
       el.setAttribute('aria-disabled', String(!n.enabled));
     } };
   },
