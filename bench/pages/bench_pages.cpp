@@ -108,6 +108,9 @@ std::unique_ptr<OpenPage> Open(psdriver::UiSession& session, HMODULE hModelLib)
     open->hPage = CreateDialogParamW(hModelLib, MAKEINTRESOURCEW(ChoosePaperOutputTemplate(kCapability, bFinisher)),
                                      open->hHost, &PageBase::PageProc, reinterpret_cast<LPARAM>(&open->sheetPage));
     if (!open->hPage) return nullptr;
+    RECT rc{};
+    GetWindowRect(open->hPage, &rc);
+    MoveWindow(open->hHost, 0, 0, rc.right - rc.left, rc.bottom - rc.top, TRUE);
     ShowWindow(open->hPage, SW_SHOW);
     PSHNOTIFY notify{{open->hHost, 0, PSN_SETACTIVE}, 0};
     SendMessageW(open->hPage, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
