@@ -252,7 +252,10 @@ TEST_F(PaperOutputTest, DefaultAllRestoresEverySettingAndKeepsThePaper)
     ASSERT_TRUE(E().DefaultOption("Duplex", &duplexDefault));
     ASSERT_TRUE(E().DefaultOption("OutputBin", &binDefault));
     ASSERT_TRUE(E().DefaultOption("PageSize", &pageDefault));
+    int adjusted = 0;
+    static_cast<PaperOutputPage*>(page_.get())->SetCopiesAdjustment([&] { ++adjusted; });
     ASSERT_EQ(Click(IDC_DEFAULT_ALL), platform::ui::ActionResult::Done);
+    EXPECT_EQ(adjusted, 1);
     EXPECT_EQ(Value("Duplex"), duplexDefault);
     EXPECT_EQ(Value("OutputBin"), binDefault);
     EXPECT_EQ(Value("PageSize"), pageDefault);
