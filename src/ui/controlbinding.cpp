@@ -81,21 +81,40 @@ ItemState ControlBinding::State() const
     return ITEMSTATE_ENABLED;
 }
 
-// Every option with its display name; hidden is tested before constrained.
+// Every option with its display name; hidden is tested before constrained. The marks are
+// those of the item in the Advanced tree, which the engine brings up to date after every
+// change; an item the tree does not list its options for asks the engine.
 std::vector<OptionView> ControlBinding::Options() const
 {
     std::vector<OptionView> views;
-    std::vector<std::string> options, hidden, constrained;
+    std::vector<std::string> options;
     if (!Engine().EnumOptions(m_name.c_str(), &options)) return views;
-    Engine().EnumHideOptionsAll(m_name.c_str(), &hidden);
-    Engine().EnumConstrainedOptionsAll(m_name.c_str(), &constrained);
-    for (const std::string& option : options) {
-        OptionView view{option, Engine().OptionDisplayName(m_name.c_str(), option.c_str()), OPTION_MARK_NONE};
-        if (Listed(hidden, option)) view.mark = OPTION_MARK_HIDDEN;
-        else if (Listed(constrained, option)) view.mark = OPTION_MARK_CONSTRAINED;
+    const OPTITEM* pItem = Engine().Tree().Find(m_name.c_str());
+    const bool bTree = pItem && pItem->pOptType && pItem->pOptType->Type == TVOT_LISTBOX &&
+                       pItem->pOptType->Count == options.size();
+    std::vector<std::string> hidden, constrained;
+    if (!bTree) {
+        Engine().EnumHideOptionsAll(m_name.c_str(), &hidden);
+        Engine().EnumConstrainedOptionsAll(m_name.c_str(), &constrained);
+    }
+    for (size_t i = 0; i < options.size(); ++i) {
+        OptionView view{options[i], DisplayNameOf(options[i]), OPTION_MARK_NONE};
+        const BYTE flags = bTree ? pItem->pOptType->pOptParam[i].Flags : 0;
+        if (bTree ? (flags & OPTPF_HIDE) != 0 : Listed(hidden, options[i])) view.mark = OPTION_MARK_HIDDEN;
+        else if (bTree ? (flags & OPTPF_OVERLAY_WARNING_ICON) != 0 : Listed(constrained, options[i]))
+            view.mark = OPTION_MARK_CONSTRAINED;
         views.push_back(std::move(view));
     }
     return views;
+}
+
+// Display names do not change while the sheet is open: each is asked once.
+const std::string& ControlBinding::DisplayNameOf(const std::string& option) const
+{
+    auto it = m_displayNames.find(option);
+    if (it == m_displayNames.end())
+        it = m_displayNames.emplace(option, Engine().OptionDisplayName(m_name.c_str(), option.c_str())).first;
+    return it->second;
 }
 
 std::string ControlBinding::CurrentOption() const

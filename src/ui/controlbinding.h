@@ -3,6 +3,7 @@
 // messages to it and asks it to refresh after every change and to validate before apply.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ protected:
     ItemState ShownState() const;
     // The item's options with their display names and marks, in option order.
     std::vector<OptionView> Options() const;
+    const std::string& DisplayNameOf(const std::string& option) const;
     // The item's current option keyword; empty when it cannot be read.
     std::string CurrentOption() const;
     // Asks the page for one refresh of every binding.
@@ -96,4 +98,5 @@ protected:
     WORD m_wControlId;
     WORD m_wLabelId;
     DWORD m_dwHelpContext;
+    mutable std::map<std::string, std::string> m_displayNames;
 };

@@ -89,7 +89,8 @@ void OptionListBinding::Refresh()
     m_listed = std::move(listed);
     if (bFill) Fill(m_listed);
     const int nPos = PositionOf(m_listed, CurrentOption());
-    SendMessageW(m_hControl, CB_SETCURSEL, static_cast<WPARAM>(nPos), 0);
+    if (bFill || SendMessageW(m_hControl, CB_GETCURSEL, 0, 0) != nPos)
+        SendMessageW(m_hControl, CB_SETCURSEL, static_cast<WPARAM>(nPos), 0);
     ShowControlState();
     ShowLabelState();
 }

@@ -218,6 +218,7 @@ bool PaperOutputPage::DefaultAll()
     for (const std::string& keyword : Engine().Features())
         if (keyword != kMailNotify) keywords.push_back(keyword);
     const bool bRestored = Engine().restoreDefaults(keywords);
+    if (m_fnAdjustCopies) m_fnAdjustCopies();
     return ResetCustomPageSize() && bRestored;
 }
 

@@ -2,6 +2,7 @@
 // choices, the printer's picture and link state, "De&fault All" and the saved settings.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "ui/dialogbuttonbinding.h"
@@ -14,9 +15,13 @@ public:
     PaperOutputPage(DocumentUIContext* pContext, std::map<WORD, PageDialogFactory> dialogs = {});
     ~PaperOutputPage() override;
 
-    // "De&fault All": every setting's default except the mail notice, and the custom page
-    // size back to the default paper. False when a step failed.
+    // "De&fault All": every setting's default except the mail notice, the collated-copies
+    // box set anew, and the custom page size back to the default paper. False when a step
+    // failed.
     bool DefaultAll();
+    // How the sheet sets its collated-copies box from the settings (the Advanced tab's copies
+    // item); without one, Default All leaves the box to the tab's next refresh.
+    void SetCopiesAdjustment(std::function<void()> fnAdjust) { m_fnAdjustCopies = std::move(fnAdjust); }
 
 protected:
     std::vector<std::unique_ptr<ControlBinding>> CreateBindings() override;
@@ -48,6 +53,7 @@ private:
     DWORD DevicePictureId();
 
     std::map<WORD, PageDialogFactory> m_dialogs;
+    std::function<void()> m_fnAdjustCopies;
     bool m_bTimer = false;
     bool m_bLinkShown = false;
 };

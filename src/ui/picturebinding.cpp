@@ -27,7 +27,8 @@ void PictureBinding::Init()
     Refresh();
 }
 
-// Asks the rule for the id; a new picture repaints the dialog under it.
+// Asks the rule for the id; only a new picture is painted again (its painting covers what
+// the old one left, transparent parts included).
 void PictureBinding::Refresh()
 {
     const DWORD dwId = m_setup.fnPictureId ? m_setup.fnPictureId() : 0;
@@ -38,8 +39,8 @@ void PictureBinding::Refresh()
                          : nullptr;
         // The static keeps the handle for the snapshot; the painting stays ours.
         SendMessageW(m_hControl, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_hBitmap));
+        InvalidateRect(m_hControl, nullptr, TRUE);
     }
-    InvalidateRect(m_hControl, nullptr, TRUE);
     ShowControlState();
 }
 

@@ -21,9 +21,9 @@ constexpr DWORD kCapability = 0x08A92E7C;  // both models
 class PaperOutputTest : public PageFixture {
 protected:
     void Open(const std::vector<std::pair<std::string, std::string>>& given = {}, const DWORD* pdwCapability = nullptr,
-              const std::string& ppd = "")
+              const std::string& ppd = "", const std::string& preconfig = "")
     {
-        EngineFixture::Open("Lumeno 4100DN", ppd, "", pdwCapability);
+        EngineFixture::Open("Lumeno 4100DN", ppd, preconfig, pdwCapability);
         if (HasFailure()) return;
         Given(given);
         OpenPaperOutput();
@@ -31,6 +31,30 @@ protected:
     // The image the snapshot shows in a picture control.
     HANDLE Shown(int id) const { return Node(id).image; }
 };
+
+TEST_F(PaperOutputTest, WarnsWhenThePreConfiguredDuplexHasNoUnit)
+{
+    struct Case {
+        const char* unit;
+        size_t boxes;
+    };
+    for (const Case& c : {Case{"False", 1}, Case{"True", 0}}) {
+        EngineFixture::Open("Lumeno 4100DN", "", "[DEFAULT]\nDuplex.default=duplex_long\n");
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(E().Adapter().WriteOption("KTDuplexOption", c.unit));
+        ASSERT_TRUE(E().Adapter().WriteOption("Duplex", "DuplexNoTumble"));
+        boxes_.clear();
+        OpenPaperOutput();
+        ASSERT_EQ(boxes_.size(), c.boxes) << c.unit;
+        if (c.boxes) {
+            EXPECT_EQ(boxes_[0].text, "2 Sided Print is unavailable.  (If the Duplex Unit is installed confirm it is set "
+                                      "to \"available\" in the Print Drivers Properties.)");
+            EXPECT_EQ(boxes_[0].uType, 0x30u);
+        }
+        ClosePage();
+        Close();
+    }
+}
 
 TEST_F(PaperOutputTest, TemplateFollowsTheCapabilities)
 {
@@ -228,7 +252,10 @@ TEST_F(PaperOutputTest, DefaultAllRestoresEverySettingAndKeepsThePaper)
     ASSERT_TRUE(E().DefaultOption("Duplex", &duplexDefault));
     ASSERT_TRUE(E().DefaultOption("OutputBin", &binDefault));
     ASSERT_TRUE(E().DefaultOption("PageSize", &pageDefault));
+    int adjusted = 0;
+    static_cast<PaperOutputPage*>(page_.get())->SetCopiesAdjustment([&] { ++adjusted; });
     ASSERT_EQ(Click(IDC_DEFAULT_ALL), platform::ui::ActionResult::Done);
+    EXPECT_EQ(adjusted, 1);
     EXPECT_EQ(Value("Duplex"), duplexDefault);
     EXPECT_EQ(Value("OutputBin"), binDefault);
     EXPECT_EQ(Value("PageSize"), pageDefault);

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/module.h"
 #include "platform/oemuiplugin.h"
+#include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/wstring.h"
 
@@ -177,6 +178,46 @@ TEST_F(PluginTest, PrinterInitialisationStoresTheCapabilities)
     ClosePrinter(h);
     std::u16string missing = u"No such printer";
     EXPECT_EQ(ui->PrinterEvent(missing.data(), PRINTER_EVENT_INITIALIZE, 0, 0), E_FAIL);
+}
+
+// The per-user store: a printer's own key goes with the printer; keys of printers that are gone
+// go at the next installation when they are marked removable.
+TEST_F(PluginTest, PrinterKeysOfThePerUserStoreFollowThePrinters)
+{
+    IPrintOemUI* ui = Create(IID_IPrintOemUI);
+    ASSERT_NE(ui, nullptr);
+    HANDLE h = AddPrinter("P", "FILE:");
+    ASSERT_NE(h, nullptr);
+    WCHAR id[64] = {};
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(h, u"OEMPrinterID", &type, reinterpret_cast<BYTE*>(id), sizeof id - 2, &needed), ERROR_SUCCESS);
+    ClosePrinter(h);
+    const std::u16string root = u"Software\\Tavoro\\Lumeno 4100\\PostScript Printer Driver\\PrinterDriverData\\";
+    struct Key {
+        std::u16string name;
+        DWORD mark;
+    };
+    const Key keys[] = {{id, 0x40}, {u"{00000000-0000-0000-0000-000000000001}", 0x40}, {u"{00000000-0000-0000-0000-000000000002}", 0}};
+    for (const Key& k : keys) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (root + k.name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, u"", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&k.mark), 4);
+        RegCloseKey(key);
+    }
+    auto exists = [&](const std::u16string& name) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, (root + name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        RegCloseKey(key);
+        return true;
+    };
+    std::u16string name = u"P";
+    ASSERT_EQ(ui->PrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0), S_OK);
+    EXPECT_TRUE(exists(keys[0].name));   // its printer is installed
+    EXPECT_FALSE(exists(keys[1].name));  // orphaned and removable
+    EXPECT_TRUE(exists(keys[2].name));   // orphaned, but not marked
+    ASSERT_EQ(testsupport::RunLumeno({"printer", "delete", "P"}).status, 0);
+    EXPECT_FALSE(exists(keys[0].name));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // settings, and a job printed with them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../support/processrun.h"
@@ -75,6 +76,28 @@ TEST_F(PreferencesTest, ConflictsAreRefusedWithTheirTextAndTheRestIsPrinted)
     const std::string job = testsupport::ReadFile(output);
     EXPECT_NE(job.find("<</Duplex true /Tumble true>> setpagedevice"), std::string::npos);
     EXPECT_NE(job.find("<</QNStaple 6>> setpagedevice"), std::string::npos);
+}
+
+// An administrator's OK with --defaults stores the printer's defaults, which every user without
+// preferences of their own gets.
+TEST_F(PreferencesTest, DefaultsGoToThePrinter)
+{
+    AddPrinter();
+    const auto r = RunScript("tab \"Advanced\"\nitem \"2-Sided Printing\"\nchoose \"Long Edge\"\nclick \"OK\"\n",
+                             {"--defaults"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("saved as the defaults of \"P\""), std::string::npos) << r.out;
+    EXPECT_EQ(Setting("Duplex"), "DuplexNoTumble\n");
+    // The user's own preferences, once stored, take the place of the defaults.
+    ASSERT_EQ(RunScript("tab \"Advanced\"\nitem \"2-Sided Printing\"\nchoose \"Off\"\nclick \"OK\"\n").status, 0);
+    EXPECT_EQ(Setting("Duplex"), "None\n");
+    // Without administrator rights the defaults stay as they are.
+    setenv("LUMENO_ADMIN", "0", 1);
+    const auto refused = RunScript("tab \"Advanced\"\nitem \"2-Sided Printing\"\nchoose \"Short Edge\"\nclick \"OK\"\n",
+                                   {"--defaults"});
+    unsetenv("LUMENO_ADMIN");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("the printer's defaults need an administrator"), std::string::npos) << refused.err;
 }
 
 // Cancel, or a script that leaves the sheet open, stores nothing.
