@@ -202,25 +202,27 @@ const builders = {
     });
     let drawn = '';
     return { el, update(n) {
-      // Items are rebuilt only when they change, so a person's pointer never loses its item.
+      // Nothing to do while the items and the selection stay as they are.
       const key = JSON.stringify([n.items, n.selection, n.tabStops, n.enabled]);
       if (key === drawn) return;
       drawn = key;
-      el.textContent = '';
+      // Item elements are kept and updated in place, so one a person points at stays valid.
+      while (el.children.length > n.items.length) el.lastChild.remove();
+      while (el.children.length < n.items.length) el.append(div('item'));
       n.items.forEach((text, i) => {
-        const item = div('item');
+        const item = el.children[i];
         item.setAttribute('role', 'option');
         item.id = `${n.id}-item-${i}`;
         item.dataset.index = i;
         item.setAttribute('aria-selected', String(i === n.selection));
         item.setAttribute('aria-label', text.replace(/\t/g, ', '));
+        item.textContent = '';
         text.split('\t').forEach((column, c) => {
           const span = document.createElement('span');
           span.textContent = column;
           span.style.left = `${c === 0 ? 2 : 2 + Math.round((n.tabStops[c - 1] ?? c * 8) * baseX() / 4)}px`;
           item.append(span);
         });
-        el.append(item);
       });
       if (n.selection >= 0) {
         el.setAttribute('aria-activedescendant', `${n.id}-item-${n.selection}`);
