@@ -26,3 +26,29 @@ HostAreaRecords ReadHostArea(const DEVMODEW* pDevmode, size_t cbDevmode)
         &out);
     return out;
 }
+
+std::vector<BYTE> BuildDevmodeWithHostArea(const DEVMODEW& pub, const HostAreaRecords& records, const void* pPrivate,
+                                           size_t cbPrivate)
+{
+    std::vector<BYTE> area;
+    if (!records.empty()) {
+        area.assign(kHostAreaTag, kHostAreaTag + sizeof kHostAreaTag);
+        for (const auto& [keyword, option] : records) {
+            area.insert(area.end(), keyword.begin(), keyword.end());
+            area.push_back(0);
+            area.insert(area.end(), option.begin(), option.end());
+            area.push_back(0);
+            area.push_back('\n');
+        }
+        // The private record behind the area keeps its 4-byte alignment; zero bytes end the list.
+        area.push_back(0);
+        area.resize((area.size() + 3) / 4 * 4, 0);
+    }
+    const BYTE* pPub = reinterpret_cast<const BYTE*>(&pub);
+    std::vector<BYTE> dm(pPub, pPub + pub.dmSize);
+    reinterpret_cast<DEVMODEW*>(dm.data())->dmDriverExtra = static_cast<WORD>(area.size() + cbPrivate);
+    dm.insert(dm.end(), area.begin(), area.end());
+    const BYTE* pRec = static_cast<const BYTE*>(pPrivate);
+    dm.insert(dm.end(), pRec, pRec + cbPrivate);
+    return dm;
+}

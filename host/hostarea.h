@@ -16,3 +16,8 @@ extern const char kHostAreaTag[4];
 
 // The records of a whole DEVMODE of cbDevmode bytes; empty when it has no host area.
 HostAreaRecords ReadHostArea(const DEVMODEW* pDevmode, size_t cbDevmode);
+
+// A whole DEVMODE (public part, host area, private record) from its parts; the host area is
+// left out when there are no records.
+std::vector<BYTE> BuildDevmodeWithHostArea(const DEVMODEW& pub, const HostAreaRecords& records, const void* pPrivate,
+                                           size_t cbPrivate);

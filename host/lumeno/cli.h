@@ -31,6 +31,7 @@ void AddSnmpCommands(CLI::App& root);
 void AddPrintCommand(CLI::App& root);
 void AddJobsCommand(CLI::App& root);
 void AddOptionsCommand(CLI::App& root);
+void AddPreferencesCommand(CLI::App& root);
 // Sub-commands of "printer" that live in files of their own.
 void AddDetectOptionsCommand(CLI::App& printer);
 void AddSimulateCommand(CLI::App& printer);

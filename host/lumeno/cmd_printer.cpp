@@ -23,6 +23,7 @@
 #include "storedsecret.h"
 #include "common/coremain.h"
 #include "common/devmode.h"
+#include "platform/oemuiplugin.h"
 #include "common/modelbinding.h"
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
@@ -30,6 +31,7 @@
 #include "cupsqueue.h"
 #include "printers.h"
 #include "storeupdate.h"
+#include "uipluginevents.h"
 
 namespace lumeno {
 
@@ -73,83 +75,7 @@ void SetText(HANDLE h, const char* name, const std::string& text)
 
 void SetDword(HANDLE h, const char* name, DWORD value) { SetData(h, name, REG_DWORD, &value, 4); }
 
-std::string NewGuidText()
-{
-    GUID g{};
-    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        if (read(fd, &g, sizeof g) != static_cast<ssize_t>(sizeof g)) std::memset(&g, 0, sizeof g);
-        close(fd);
-    }
-    g.Data3 = static_cast<uint16_t>((g.Data3 & 0x0FFF) | 0x4000);  // a random (version 4) UUID
-    g.Data4[0] = static_cast<uint8_t>((g.Data4[0] & 0x3F) | 0x80);
-    char text[39];
-    GuidToString(g, text);
-    return text;
-}
-
-bool IsNetworkPort(std::string port)
-{
-    for (char& c : port) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (port.empty() || port.back() != ':') port += ':';
-    auto digitsThenColon = [&](size_t from) {
-        size_t i = from;
-        while (i < port.size() && std::isdigit(static_cast<unsigned char>(port[i]))) ++i;
-        return i > from && i + 1 == port.size() && port[i] == ':';
-    };
-    if (port.rfind("FILE:", 0) == 0 || port.rfind("KTUSB", 0) == 0 || port.rfind("\\\\", 0) == 0) return false;
-    if ((port.rfind("COM", 0) == 0 || port.rfind("LPT", 0) == 0) && digitsThenColon(3)) return false;
-    if (port.rfind("USB", 0) == 0 && port.size() >= 6 && std::isdigit(static_cast<unsigned char>(port[3])) &&
-        std::isdigit(static_cast<unsigned char>(port[4])) && std::isdigit(static_cast<unsigned char>(port[5])) &&
-        (port.size() == 6 || port[6] == ',' || (port[6] == ':' && port.size() == 7)))
-        return false;
-    return true;
-}
-
-// The values the UI plug-in's printer initialisation stores, taken from the model library.
-void StoreStartValues(HANDLE h, const std::string& port)
-{
-    SetText(h, "SPLUserModePrinterDriver", "psuiplug.so");
-    char szProduct[65] = {};
-    DWORD cbProduct = sizeof szProduct;
-    if (!GetPpdProductName(h, szProduct, &cbProduct)) throw Failure("the PPD names no product (*Product)");
-    WORD wModel = 0;
-    if (!CallModelFunction(KTPS_PRNFUNC_GETPRINTERTYPE, 0, szProduct, &wModel) || wModel == 0)
-        throw Failure(std::string("the model library does not know the product \"") + szProduct + "\"");
-    SetText(h, "OEMPrinterID", NewGuidText());
-    DWORD dwMask = 0;
-    if (!CallModelFunction(OUPF_FUNCID_GETCAPABILITY, wModel, nullptr, &dwMask)) dwMask = 0;
-    DWORD adwCapability[4] = {dwMask, 0, 0, 0};
-    SetData(h, "OEMSupportCapability", REG_BINARY, adwCapability, sizeof adwCapability);
-    const BYTE bTool = (dwMask & 0x00100000) ? 1 : 0;
-    SetData(h, "SupportJobOwnerTool", REG_BINARY, &bTool, 1);
-    WORD w = 0;
-    SetDword(h, "OEMSupportJCL", CallModelFunction(OUPF_FUNCID_GETSUPPORTTYPE_JCL, wModel, nullptr, &w) ? w : 1);
-    w = 0;
-    DWORD dwBrantel = 0;
-    if (CallModelFunction(OUPF_FUNCID_GETSUPPORTTYPE_BRANTEL, wModel, nullptr, &w))
-        dwBrantel = w;
-    else if (DWORD dwZr = 0; CallModelFunction(101, wModel, nullptr, &dwZr))
-        dwBrantel = dwZr ? 1 : 0;
-    SetDword(h, "OEMSupportBrantel", dwBrantel);
-    w = 0;
-    SetDword(h, "OEMSupportSecurePrint",
-             CallModelFunction(OUPF_FUNCID_GETSUPPORTTYPE_SECUREPRINT, wModel, nullptr, &w) ? w : 0);
-    WCHAR szKey[MAX_PATH] = {};
-    LoadStringW(g_Core.hInstance, IDS_DRIVER_REGISTRY_KEY, szKey, MAX_PATH);
-    WCHAR szId[64] = {};
-    DWORD type = 0, needed = 0;
-    GetPrinterDataW(h, u"OEMPrinterID", &type, reinterpret_cast<BYTE*>(szId), sizeof szId - 2, &needed);
-    SetText(h, "UserEntrySubPath", platform::Narrow(szKey) + "PrinterDriverData\\" + platform::Narrow(szId));
-    SetText(h, "OEMCommunityName", "");
-    SetText(h, "OEMNetAddress", "");
-    if (dwMask & 0x1000) {
-        SetText(h, "OEMLastCheckedPort", port);
-        SetDword(h, "Protocol", IsNetworkPort(port) ? 16 : 0);
-    }
-}
-
-// The printer's default DEVMODE: the public part and the private record with its start values.
+// The printer's default DEVMODE: the public part and the UI plug-in's default private record.
 std::vector<BYTE> DefaultDevMode(const std::string& name, HANDLE h)
 {
     std::vector<BYTE> dm(sizeof(DEVMODEW) + sizeof(OEMPrivateDevmode));
@@ -164,25 +90,7 @@ std::vector<BYTE> DefaultDevMode(const std::string& name, HANDLE h)
     pub->dmCopies = 1;
     pub->dmColor = DMCOLOR_COLOR;
     pub->dmDuplex = 1;
-    auto* pdm = reinterpret_cast<OEMPrivateDevmode*>(dm.data() + sizeof(DEVMODEW));
-    InitPrivateDevmode(pdm);
-    char szProduct[65] = {};
-    DWORD cbProduct = sizeof szProduct;
-    WORD wModel = 0;
-    if (GetPpdProductName(h, szProduct, &cbProduct)) CallModelFunction(KTPS_PRNFUNC_GETPRINTERTYPE, 0, szProduct, &wModel);
-    pdm->wModelId = wModel;
-    WCHAR szId[64] = {};
-    DWORD type = 0, needed = 0;
-    GUID g{};
-    if (GetPrinterDataW(h, u"OEMPrinterID", &type, reinterpret_cast<BYTE*>(szId), sizeof szId - 2, &needed) ==
-            ERROR_SUCCESS &&
-        GuidFromString(platform::Narrow(szId).c_str(), &g))
-        std::memcpy(pdm->PrinterId, &g, 16);
-    PrinterDataReader data(h);
-    const WORD wSecure = data.GetSupportSecurePrint();
-    const char* pszDocName = (wSecure == 2 || wSecure == 3 || wSecure == 5 || wSecure == 6) ? "Auto" : "Input";
-    SetDmKeyword(pdm, "$SpecifyDocName", pszDocName);
-    SetDmKeyword(pdm, "$UnitMargin", data.TestCapability(PDCAP_INCH_MARGINS) ? "inch" : "mm");
+    DefaultPrivateDevmode(h, pub, reinterpret_cast<OEMPrivateDevmode*>(dm.data() + sizeof(DEVMODEW)));
     return dm;
 }
 
@@ -368,6 +276,8 @@ void Show(const std::string& name, bool json)
 void Delete(const std::string& name)
 {
     Printer p(name, PRINTER_ALL_ACCESS);
+    // The plug-in removes what it keeps for the printer in the user's store first.
+    UpdateStore([&] { RunPrinterEvent(name, PRINTER_EVENT_DELETE); });
     if (!DeletePrinter(p.get())) throw Failure(name + ": " + ErrorText(GetLastError()));
     std::printf("deleted %s\n", name.c_str());
 }
@@ -619,7 +529,7 @@ void InstallPrinter(const std::string& name, const std::string& model, const std
         HANDLE h = AddPrinterWithDriverW(&info, &driver);
         if (!h) throw Failure("printer \"" + name + "\": " + ErrorText(GetLastError()));
         try {
-            StoreStartValues(h, port);
+            RunPrinterEvent(name, PRINTER_EVENT_INITIALIZE);
             // The host driver keeps the installable options' settings, starting at the PPD's defaults.
             std::vector<std::pair<std::string, std::string>> sticky;
             for (const PpdOption& o : options)

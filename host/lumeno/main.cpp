@@ -21,6 +21,7 @@ int Run(int argc, char** argv)
     lumeno::AddSnmpCommands(root);
     lumeno::AddPrintCommand(root);
     lumeno::AddJobsCommand(root);
+    lumeno::AddPreferencesCommand(root);
     return lumeno::RunCommandLine(root, argc, argv);
 }
 

@@ -143,7 +143,8 @@ unsigned ImageIdOf(const std::u16string& text)
 
 class Parser {
 public:
-    explicit Parser(const std::string& file) : m_lex(file) {}
+    // A further script adds its resources to those parsed before (duplicates are refused).
+    Parser(const std::string& file, Script script) : m_lex(file), m_script(std::move(script)) {}
 
     Script Parse();
     // Every file the output depends on: the script, its headers and its images.
@@ -643,17 +644,27 @@ std::string DependencyList(const std::string& output, const std::vector<std::str
 
 }  // namespace
 
+// rcgen SCRIPT OUTPUT.cpp [DEPFILE [MORE_SCRIPTS...]]: the further scripts join the first
+// one's table, as a module has one table (generated pictures come from a script of their own).
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: rcgen SCRIPT OUTPUT.cpp [DEPFILE]\n";
+    if (argc < 3) {
+        std::cerr << "usage: rcgen SCRIPT OUTPUT.cpp [DEPFILE [MORE_SCRIPTS...]]\n";
         return 2;
     }
-    Parser parser(argv[1]);
-    const Script script = parser.Parse();
+    Script script;
+    std::vector<std::string> inputs;
+    std::vector<std::string> scripts{argv[1]};
+    for (int i = 4; i < argc; ++i) scripts.emplace_back(argv[i]);
+    for (const std::string& file : scripts) {
+        Parser parser(file, std::move(script));
+        script = parser.Parse();
+        const std::vector<std::string> read = parser.Inputs();
+        inputs.insert(inputs.end(), read.begin(), read.end());
+    }
     std::ostringstream source;
     Write(script, source);
     if (!WriteFile(argv[2], source.str())) return 1;
-    if (argc == 4 && !WriteFile(argv[3], DependencyList(argv[2], parser.Inputs()))) return 1;
+    if (argc >= 4 && !WriteFile(argv[3], DependencyList(argv[2], inputs))) return 1;
     return 0;
 }

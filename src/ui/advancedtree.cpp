@@ -129,6 +129,14 @@ void AdvancedTree::Mark(LPCSTR pszKeyword, DWORD dwState, const std::vector<std:
     }
 }
 
+const std::string* AdvancedTree::OptionKeyword(const OPTITEM& item, LONG lSel) const
+{
+    const ptrdiff_t index = &item - m_items.data();
+    if (index < 0 || static_cast<size_t>(index) >= m_items.size() || lSel < 0) return nullptr;
+    const std::vector<std::string>& keywords = m_optionKeywords[static_cast<size_t>(index)];
+    return static_cast<size_t>(lSel) < keywords.size() ? &keywords[static_cast<size_t>(lSel)] : nullptr;
+}
+
 void AdvancedTree::Select(LPCSTR pszKeyword, LONG lSel)
 {
     OPTITEM* item = Find(pszKeyword);

@@ -38,6 +38,8 @@ public:
     // its options. An item fixed by the pre-configuration is left alone.
     void Mark(LPCSTR pszKeyword, DWORD dwState, const std::vector<std::string>& hidden,
               const std::vector<std::string>& constrained);
+    // The option keyword of a list item's entry, or null when the item has no such entry.
+    const std::string* OptionKeyword(const OPTITEM& item, LONG lSel) const;
     // The selection of an item after its value changed.
     void Select(LPCSTR pszKeyword, LONG lSel);
     // An operation on the item's extended check box; false when the item has none.

@@ -76,7 +76,8 @@ std::string HardDiskKeyword(IRuleView* pView)
     return std::string("KT") + (szName + 2);
 }
 
-// Fitted when the model says so, else when its installable option is anything but "False".
+}  // namespace
+
 bool HardDiskAvailable(IRuleView* pView)
 {
     DWORD dwInstalled = 0;
@@ -86,6 +87,8 @@ bool HardDiskAvailable(IRuleView* pView)
     if (keyword.empty() || !pView->ReadInstallableOption(keyword.c_str(), szOption, sizeof(szOption))) return false;
     return std::strcmp(szOption, "False") != 0;
 }
+
+namespace {
 
 // The fax module counts as fitted only when its option says "True".
 bool FaxModuleInstalled(IRuleView* pView)

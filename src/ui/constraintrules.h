@@ -21,6 +21,10 @@ bool EnumOwnConstrainedOptions(IRuleView* pView, LPCSTR pszKeyword, std::vector<
 // memory. An empty list means the option is not constrained.
 bool WhyConstrainedAll(IRuleView* pView, LPCSTR pszKeyword, LPCSTR pszOption, std::vector<ConstraintReason>* pReasons);
 
+// Whether the printer has a storage device: the model says so, or the installable option the
+// model library names is anything but "False".
+bool HardDiskAvailable(IRuleView* pView);
+
 // Writes the list double-NUL-terminated (an empty list as a single NUL). A buffer that is too
 // small gives E_OUTOFMEMORY; *pcbNeeded always receives the size needed.
 HRESULT WriteOptionList(const std::vector<std::string>& list, LPSTR pmszBuffer, DWORD cbBuffer, DWORD* pcbNeeded);

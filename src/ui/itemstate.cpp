@@ -4,13 +4,11 @@
 
 #include <cstring>
 
+#include "ui/bidilink.h"
+
 namespace {
 
 constexpr DWORD CAP_CUSTOM_SIZE_BUTTON_DIMS = 0x00200000;   // newer page: dim the button, not hide it
-constexpr DWORD CAP_BIDI = 0x01000000;
-constexpr DWORD ENABLE_BIDI = 0x4;                         // OEMEnableFunction slot 1
-constexpr int ENABLE_SLOT_BIDI = 1;
-constexpr DWORD BIDI_LINK_UP = 1;
 
 using StateTestFn = bool (*)(IRuleView* pView, LPCSTR pszItem, LPCSTR pszKeyword, LPCSTR pszValue);
 
@@ -112,7 +110,7 @@ bool TestBidiLinkDown(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
     DWORD dwLink = 0;
     bool bUp = pView->TestCapability(CAP_BIDI) && BidiEnabled(pView) &&
-               pView->ReadPrinterDword(u"Printer Bidi\\BidiLink", &dwLink) && dwLink == BIDI_LINK_UP;
+               pView->ReadPrinterDword(BIDI_LINK_VALUE, &dwLink) && dwLink == BIDI_LINK_UP;
     return !bUp;
 }
 

@@ -62,6 +62,25 @@ TEST(Rcgen, ListsEveryFileTheOutputDependsOn)
         EXPECT_NE(deps.find(std::string(GDI_FIXTURES_DIR) + "/" + input), std::string::npos) << input;
 }
 
+// Further scripts join the first one's table; an id the first already holds is refused.
+TEST(Rcgen, JoinsFurtherScriptsIntoOneTable)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("a.rc"), "STRING 5 \"first\"\n");
+    testsupport::WriteFile(dir.File("b.rc"), "STRING 6 \"second\"\n");
+    testsupport::WriteFile(dir.File("c.rc"), "STRING 5 \"again\"\n");
+    const testsupport::ProcessResult joined =
+        RunProcess({RCGEN_PATH, dir.File("a.rc"), dir.File("out.cpp"), dir.File("out.d"), dir.File("b.rc")});
+    ASSERT_EQ(joined.status, 0) << joined.err;
+    EXPECT_NE(testsupport::ReadFile(dir.File("out.cpp")).find("kStrings, 2,"), std::string::npos);
+    EXPECT_NE(testsupport::ReadFile(dir.File("out.d")).find(dir.File("b.rc")), std::string::npos);
+    const testsupport::ProcessResult clash =
+        RunProcess({RCGEN_PATH, dir.File("a.rc"), dir.File("out2.cpp"), dir.File("out2.d"), dir.File("c.rc")});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(clash.err.find("c.rc:1: duplicate string id"), std::string::npos) << clash.err;
+    EXPECT_FALSE(testsupport::FileExists(dir.File("out2.cpp")));
+}
+
 INSTANTIATE_TEST_SUITE_P(BadScripts, RcgenTest, ::testing::ValuesIn(kBadScripts));
 
 }  // namespace

@@ -54,5 +54,15 @@ constexpr WORD LOWORD(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16); }
 
+// number * numerator / denominator with a 64-bit product, rounded half away from zero; -1
+// when the denominator is 0, as Windows answers.
+constexpr int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0) return -1;
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = (denominator < 0 ? -denominator : denominator) / 2;
+    return static_cast<int>((product + (product >= 0 ? half : -half)) / denominator);
+}
+
 // Exports that the host resolves by name.
 #define LUMENO_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,0 +1,278 @@
+#include "treepage.h"
+
+#include <string>
+
+#include "platform/ui/commctrl.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+#include "treepageids.h"
+
+namespace propsheet {
+
+namespace {
+
+constexpr const char16_t* kUnavailableMark = u" (unavailable)";
+constexpr const char16_t* kConflictMark = u" (conflict)";
+constexpr const char16_t* kIndent = u"    ";
+constexpr int kEditorIds[] = {IDC_TREE_CHOICE, IDC_TREE_NUMBER, IDC_TREE_SPIN, IDC_TREE_TEXT, IDC_TREE_BUTTON,
+                              IDC_TREE_CHECK};
+
+// The text of an option record; empty when it has none.
+std::u16string TextOf(LPCWSTR psz) { return psz ? std::u16string(psz) : u""; }
+
+// The option record of a list item's selection, or null.
+const OPTPARAM* SelectedOption(const OPTITEM& item)
+{
+    if (!item.pOptType || item.pOptType->Type != TVOT_LISTBOX) return nullptr;
+    if (item.Sel < 0 || item.Sel >= item.pOptType->Count) return nullptr;
+    return &item.pOptType->pOptParam[item.Sel];
+}
+
+// What a row shows of an item's value.
+std::u16string ValueText(const OPTITEM& item)
+{
+    if (!item.pOptType) return u"";
+    switch (item.pOptType->Type) {
+    case TVOT_LISTBOX: {
+        const OPTPARAM* pOption = SelectedOption(item);
+        return pOption ? u": " + TextOf(pOption->pData) : u"";
+    }
+    case TVOT_UDARROW: {
+        std::u16string text = u": ";
+        for (char c : std::to_string(item.Sel)) text += static_cast<char16_t>(c);
+        const std::u16string unit = item.pOptType->Count ? TextOf(item.pOptType->pOptParam[0].pData) : u"";
+        return unit.empty() ? text : text + u" " + unit;
+    }
+    case TVOT_EDITBOX: return item.pOptType->Count ? u": " + TextOf(item.pOptType->pOptParam[0].pData) : u"";
+    default: return u"";
+    }
+}
+
+// Shows or hides one control of the page.
+void Show(HWND hWnd, int id, bool bShow) { ShowWindow(GetDlgItem(hWnd, id), bShow ? SW_SHOW : SW_HIDE); }
+
+}  // namespace
+
+LPCWSTR TreePage::Title() const
+{
+    return m_cpsui.cDlgPage && m_cpsui.pDlgPage ? m_cpsui.pDlgPage[0].pTabName : m_cpsui.pCallerName;
+}
+
+// Tells the owner of the tree about one thing the person did; its answer.
+LONG TreePage::Call(WORD wReason, OPTITEM* pItem, LONG lOldSel)
+{
+    if (!m_cpsui.pfnCallBack) return CPSUICB_ACTION_NONE;
+    CPSUICBPARAM cb{};
+    cb.cbSize = sizeof cb;
+    cb.Reason = wReason;
+    cb.hDlg = m_hWnd;
+    cb.pOptItem = m_cpsui.pOptItem;
+    cb.cOptItem = m_cpsui.cOptItem;
+    cb.pCurItem = pItem;
+    cb.OldSel = lOldSel;
+    cb.UserData = m_cpsui.UserData;
+    return m_cpsui.pfnCallBack(&cb);
+}
+
+OPTITEM* TreePage::Current() const
+{
+    if (m_nCurrent < 0 || m_nCurrent >= m_cpsui.cOptItem) return nullptr;
+    return &m_cpsui.pOptItem[m_nCurrent];
+}
+
+std::u16string TreePage::RowText(const OPTITEM& item) const
+{
+    std::u16string text;
+    for (BYTE level = 1; level < item.Level; ++level) text += kIndent;
+    text += TextOf(item.pName) + ValueText(item);
+    if (item.pExtChkBox && (item.Flags & OPTIF_ECB_CHECKED)) text += u", " + TextOf(item.pExtChkBox->pTitle);
+    const OPTPARAM* pOption = SelectedOption(item);
+    if (pOption && (pOption->Flags & OPTPF_OVERLAY_WARNING_ICON)) text += kConflictMark;
+    if (item.Flags & OPTIF_DISABLED) text += kUnavailableMark;
+    return text;
+}
+
+// One row per item that is not hidden, the chosen one selected.
+void TreePage::FillList()
+{
+    m_bFilling = true;
+    HWND hList = GetDlgItem(m_hWnd, IDC_TREE_ITEMS);
+    SendMessageW(hList, LB_RESETCONTENT, 0, 0);
+    m_rows.clear();
+    for (int i = 0; i < m_cpsui.cOptItem; ++i) {
+        const OPTITEM& item = m_cpsui.pOptItem[i];
+        if (item.Flags & OPTIF_HIDE) continue;
+        const std::u16string text = RowText(item);
+        SendMessageW(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (i == m_nCurrent) SendMessageW(hList, LB_SETCURSEL, m_rows.size(), 0);
+        m_rows.push_back(i);
+    }
+    m_bFilling = false;
+    ShowEditor();
+}
+
+// The editor of the chosen item: its options, number, text, button or check box.
+void TreePage::ShowEditor()
+{
+    m_bFilling = true;
+    for (int id : kEditorIds) Show(m_hWnd, id, false);
+    const OPTITEM* pItem = Current();
+    SetDlgItemTextW(m_hWnd, IDC_TREE_ITEM_NAME, pItem ? pItem->pName : u"");
+    const BYTE type = pItem && pItem->pOptType ? pItem->pOptType->Type : 0;
+    const bool bEnabled = pItem && !(pItem->Flags & OPTIF_DISABLED) && (m_cpsui.Flags & CPSUIF_UPDATE_PERMISSION);
+    m_choices.clear();
+    if (type == TVOT_LISTBOX) {
+        HWND hCombo = GetDlgItem(m_hWnd, IDC_TREE_CHOICE);
+        SendMessageW(hCombo, CB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < pItem->pOptType->Count; ++i) {
+            const OPTPARAM& option = pItem->pOptType->pOptParam[i];
+            if (option.Flags & OPTPF_HIDE) continue;
+            const std::u16string text = TextOf(option.pData) + ((option.Flags & OPTPF_OVERLAY_WARNING_ICON) ? kConflictMark : u"");
+            SendMessageW(hCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            if (i == pItem->Sel) SendMessageW(hCombo, CB_SETCURSEL, m_choices.size(), 0);
+            m_choices.push_back(i);
+        }
+        Show(m_hWnd, IDC_TREE_CHOICE, true);
+        EnableWindow(hCombo, bEnabled);
+    } else if (type == TVOT_UDARROW) {
+        // The range record holds the minimum in lParam and the maximum in IconID.
+        const LONG lMin = pItem->pOptType->Count > 1 ? static_cast<LONG>(pItem->pOptType->pOptParam[1].lParam) : 0;
+        const LONG lMax = pItem->pOptType->Count > 1 ? static_cast<LONG>(pItem->pOptType->pOptParam[1].IconID) : 0;
+        SendDlgItemMessageW(m_hWnd, IDC_TREE_SPIN, UDM_SETRANGE32, static_cast<WPARAM>(lMin), lMax);
+        SetDlgItemInt(m_hWnd, IDC_TREE_NUMBER, static_cast<UINT>(pItem->Sel), TRUE);
+        Show(m_hWnd, IDC_TREE_NUMBER, true);
+        Show(m_hWnd, IDC_TREE_SPIN, true);
+        EnableWindow(GetDlgItem(m_hWnd, IDC_TREE_NUMBER), bEnabled);
+        EnableWindow(GetDlgItem(m_hWnd, IDC_TREE_SPIN), bEnabled);
+    } else if (type == TVOT_EDITBOX) {
+        SetDlgItemTextW(m_hWnd, IDC_TREE_TEXT, pItem->pOptType->Count ? pItem->pOptType->pOptParam[0].pData : u"");
+        Show(m_hWnd, IDC_TREE_TEXT, true);
+    } else if (type == TVOT_PUSHBUTTON) {
+        SetDlgItemTextW(m_hWnd, IDC_TREE_BUTTON, pItem->pName);
+        Show(m_hWnd, IDC_TREE_BUTTON, true);
+    }
+    if (pItem && pItem->pExtChkBox && !(pItem->Flags & OPTIF_EXT_HIDE)) {
+        SetDlgItemTextW(m_hWnd, IDC_TREE_CHECK, pItem->pExtChkBox->pTitle);
+        CheckDlgButton(m_hWnd, IDC_TREE_CHECK, (pItem->Flags & OPTIF_ECB_CHECKED) ? BST_CHECKED : BST_UNCHECKED);
+        Show(m_hWnd, IDC_TREE_CHECK, true);
+        EnableWindow(GetDlgItem(m_hWnd, IDC_TREE_CHECK), bEnabled && !(pItem->Flags & OPTIF_EXT_DISABLED));
+    }
+    m_bFilling = false;
+}
+
+int TreePage::RowOf(const std::u16string& name) const
+{
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (TextOf(m_cpsui.pOptItem[m_rows[row]].pName) == name) return static_cast<int>(row);
+    return -1;
+}
+
+int TreePage::ChoiceOf(const std::u16string& name) const
+{
+    const OPTITEM* pItem = Current();
+    for (size_t entry = 0; pItem && entry < m_choices.size(); ++entry)
+        if (TextOf(pItem->pOptType->pOptParam[m_choices[entry]].pData) == name) return static_cast<int>(entry);
+    return -1;
+}
+
+void TreePage::OnItemChosen()
+{
+    const LRESULT row = SendDlgItemMessageW(m_hWnd, IDC_TREE_ITEMS, LB_GETCURSEL, 0, 0);
+    m_nCurrent = row >= 0 && static_cast<size_t>(row) < m_rows.size() ? m_rows[static_cast<size_t>(row)] : -1;
+    Call(CPSUICB_REASON_OPTITEM_SETFOCUS, Current(), 0);
+    ShowEditor();
+}
+
+// An option chosen: the item takes it and the owner decides; the tree shows the outcome.
+void TreePage::OnChoice()
+{
+    OPTITEM* pItem = Current();
+    const LRESULT entry = SendDlgItemMessageW(m_hWnd, IDC_TREE_CHOICE, CB_GETCURSEL, 0, 0);
+    if (!pItem || entry < 0 || static_cast<size_t>(entry) >= m_choices.size()) return;
+    const LONG lOld = pItem->Sel;
+    pItem->Sel = m_choices[static_cast<size_t>(entry)];
+    if (pItem->Sel != lOld) Call(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
+    FillList();
+}
+
+// A number typed or spun: taken once it is a number within the item's range.
+void TreePage::OnNumber()
+{
+    OPTITEM* pItem = Current();
+    BOOL bValid = FALSE;
+    const LONG lValue = static_cast<LONG>(GetDlgItemInt(m_hWnd, IDC_TREE_NUMBER, &bValid, TRUE));
+    if (!pItem || !bValid || pItem->pOptType->Count < 2) return;
+    const OPTPARAM& range = pItem->pOptType->pOptParam[1];
+    if (lValue < static_cast<LONG>(range.lParam) || lValue > static_cast<LONG>(range.IconID) || lValue == pItem->Sel) return;
+    const LONG lOld = pItem->Sel;
+    pItem->Sel = lValue;
+    Call(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
+    FillList();
+}
+
+// The extended check box clicked: the owner flips it when it agrees.
+void TreePage::OnCheckBox()
+{
+    OPTITEM* pItem = Current();
+    if (!pItem) return;
+    Call(CPSUICB_REASON_ECB_CHANGED, pItem, pItem->Sel);
+    FillList();
+}
+
+void TreePage::OnPushButton()
+{
+    OPTITEM* pItem = Current();
+    if (!pItem) return;
+    Call(CPSUICB_REASON_PUSHBUTTON, pItem, pItem->Sel);
+    FillList();
+}
+
+bool TreePage::OnCommand(WORD wId, WORD wCode)
+{
+    if (m_bFilling) return false;
+    if (wId == IDC_TREE_ITEMS && wCode == LBN_SELCHANGE) OnItemChosen();
+    else if (wId == IDC_TREE_CHOICE && wCode == CBN_SELCHANGE) OnChoice();
+    else if (wId == IDC_TREE_NUMBER && wCode == EN_CHANGE) OnNumber();
+    else if (wId == IDC_TREE_CHECK && wCode == BN_CLICKED) OnCheckBox();
+    else if (wId == IDC_TREE_BUTTON && wCode == BN_CLICKED) OnPushButton();
+    else return false;
+    return true;
+}
+
+// The sheet's notifications: set-active refreshes, apply asks the owner, who may refuse.
+bool TreePage::OnNotify(const NMHDR& hdr)
+{
+    switch (hdr.code) {
+    case PSN_SETACTIVE:
+        Call(CPSUICB_REASON_SETACTIVE, Current(), 0);
+        FillList();
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, 0);
+        return true;
+    case PSN_KILLACTIVE: Call(CPSUICB_REASON_KILLACTIVE, Current(), 0); return true;
+    case PSN_APPLY: {
+        const LONG lAction = Call(CPSUICB_REASON_APPLYNOW, Current(), 0);
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, lAction == CPSUICB_ACTION_NO_APPLY_EXIT ? PSNRET_INVALID : PSNRET_NOERROR);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+INT_PTR TreePage::Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_INITDIALOG) {
+        auto* pPage = reinterpret_cast<TreePage*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
+        SetWindowLongPtrW(hWnd, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
+        pPage->m_hWnd = hWnd;
+        pPage->FillList();
+        return TRUE;
+    }
+    auto* pPage = reinterpret_cast<TreePage*>(GetWindowLongPtrW(hWnd, DWLP_USER));
+    if (!pPage) return FALSE;
+    if (uMsg == WM_COMMAND) return pPage->OnCommand(LOWORD(wParam), HIWORD(wParam));
+    if (uMsg == WM_NOTIFY) return pPage->OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    return FALSE;
+}
+
+}  // namespace propsheet

@@ -1,0 +1,10 @@
+#include "ui/paperoutputtemplate.h"
+
+#include "ui/paperoutputids.h"
+
+WORD ChoosePaperOutputTemplate(DWORD dwCapability, bool bStapleAndPunch)
+{
+    if (!(dwCapability & CAP_NEWER_PAGE)) return IDD_PAPEROUTPUT;
+    if (dwCapability & CAP_SAVED_SETTINGS) return bStapleAndPunch ? IDD_PAPEROUTPUT_SAVED_FINISHER : IDD_PAPEROUTPUT_SAVED_NARROW;
+    return bStapleAndPunch ? IDD_PAPEROUTPUT_FINISHER : IDD_PAPEROUTPUT_NARROW;
+}

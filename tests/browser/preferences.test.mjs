@@ -1,0 +1,73 @@
+// lumeno preferences in headless chromium: the real UI plug-in's sheet, the Advanced tab's tree
+// with a conflicting choice answered in its message box, Apply and OK; then lumeno print prints
+// with what was chosen.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { need, startProgram, launchChromium, openSheet, byText, waitInPage, screenshot, linesStarting } from './harness.mjs';
+
+let chromium;
+let root;
+before(async () => {
+  chromium = await launchChromium();
+  root = mkdtempSync(join(tmpdir(), 'lumeno-browser-'));
+});
+after(async () => {
+  await chromium.close();
+  rmSync(root, { recursive: true, force: true });
+});
+
+// Runs a lumeno command in this test's store; answers its standard output.
+function lumeno(...args) {
+  return execFileSync(need('LUMENO_BIN'), args, { env: { ...process.env, LUMENO_ROOT: root }, encoding: 'utf8' });
+}
+
+// Chooses the row of the Advanced tree that starts with the item's name.
+async function chooseRow(page, name) {
+  const row = await waitInPage(page, (n) => [...document.querySelectorAll('[role="listbox"] [role="option"]')]
+    .find((o) => o.getAttribute('aria-label').trim().startsWith(n)), name);
+  await row.asElement().click();
+  await waitInPage(page, (n) => document.querySelector('[role="listbox"] [aria-selected="true"]')?.getAttribute('aria-label').trim().startsWith(n), name);
+}
+
+// Chooses the option of the chosen tree item whose text starts with the wanted one.
+async function chooseOption(page, wanted) {
+  const select = await waitInPage(page, (w) => [...document.querySelectorAll('select.combo')]
+    .find((s) => !s.closest('[hidden]') && [...s.options].some((o) => o.text.startsWith(w))), wanted);
+  const text = await select.evaluate((s, w) => [...s.options].find((o) => o.text.startsWith(w)).text, wanted);
+  await select.asElement().select(text);
+}
+
+test('preferences in the browser: a conflict answered, Apply and OK, and the job carries the choices', async (t) => {
+  lumeno('printer', 'add', 'P', '--model', 'Lumeno 4100DN');
+  lumeno('settings', 'set', '--printer', 'P', 'KTOutputOptions', 'Finisher2Holes');
+  const sheet = await startProgram(need('LUMENO_BIN'), ['preferences', '-P', 'P', '--no-open'], { LUMENO_ROOT: root });
+  t.after(() => sheet.child.kill('SIGKILL'));
+  const page = await openSheet(chromium.browser, sheet.url);
+  t.after(() => page.close().catch(() => {}));
+  await screenshot(page, 'preferences-paper-output');
+
+  await (await byText(page, 'Advanced', '[role="tab"]')).click();
+  await chooseRow(page, 'BindMarginLocation');
+  await chooseOption(page, 'TopSef');
+  await chooseRow(page, '2-Sided Printing');
+  await screenshot(page, 'preferences-advanced');
+  await chooseOption(page, 'Long Edge');
+  await waitInPage(page, () => [...document.querySelectorAll('.layer[aria-modal="true"]')].some((l) => l.textContent.includes('There are one or more conflicting settings.')));
+  await screenshot(page, 'preferences-conflict');
+  await (await byText(page, 'OK', 'button')).click();
+  await waitInPage(page, () => document.querySelectorAll('.layer').length === 1);
+  await chooseOption(page, 'Short Edge');
+  await (await byText(page, 'Apply', 'button')).click();
+  await (await byText(page, 'OK', 'button')).click();
+
+  assert.equal(await sheet.exited, 0, sheet.stderr());
+  assert.deepEqual(linesStarting(sheet, 'saved as'), ['saved as the printing preferences of "P"']);
+  assert.equal(lumeno('settings', 'get', '--printer', 'P', 'Duplex'), 'DuplexTumble\n');
+  const job = join(root, 'job.ps');
+  lumeno('print', '-P', 'P', '--output', job, join(dirname(need('LUMENO_PAGE_DIR')), 'sample.ps'));
+  assert.ok(readFileSync(job, 'latin1').includes('<</Duplex true /Tumble true>> setpagedevice'), 'the job prints on both sides, short edge');
+});
