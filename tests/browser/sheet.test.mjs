@@ -21,11 +21,12 @@ async function session(t) {
 // The value a form element shows.
 function valueOf(el) { return el.evaluate((e) => e.value); }
 
-// Presses a key and waits for the window system's answer to be drawn.
-async function pressAndSettle(page, key) {
-  const before = await page.evaluate(() => Number(document.body.dataset.changeCount));
-  await page.keyboard.press(key);
-  await waitInPage(page, (b) => Number(document.body.dataset.changeCount) > b, before);
+// Presses Tab and waits until the page shows the focus on another control; the page's own timer
+// changes it too, so a change alone does not say the focus has moved.
+async function tabAndSettle(page) {
+  const before = await page.evaluate(() => document.activeElement?.closest('[data-hwnd]')?.dataset.hwnd ?? '');
+  await page.keyboard.press('Tab');
+  await waitInPage(page, (b) => (document.activeElement?.closest('[data-hwnd]')?.dataset.hwnd ?? '') !== b, before);
 }
 
 // Clicks a tab of the sheet by its caption.
@@ -181,7 +182,7 @@ test('a timer of the page shows without a click; Tab follows the template and En
   const { sheet, page } = await session(t);
   const order = [];
   for (let i = 0; i < 10; i++) {
-    await pressAndSettle(page, 'Tab');
+    await tabAndSettle(page);
     order.push(await page.evaluate(() => {
       const a = document.activeElement;
       const label = a.getAttribute('aria-labelledby');

@@ -32,7 +32,7 @@ TEST_F(CompletionTest, OffersCommandsOptionsAndPrinters)
     ASSERT_EQ(RunLumeno({"printer", "add", "Office"}).status, 0);
     ASSERT_EQ(RunLumeno({"printer", "add", "Annex"}).status, 0);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"pr"}, "printer preconfig print\n"},
+        {{"pr"}, "printer preconfig print preferences\n"},
         {{"printer", ""}, "add list show delete data detect-options simulate\n"},
         {{"printer", "data", "s"}, "set\n"},
         {{"printer", "add", "--m"}, "--model\n"},
