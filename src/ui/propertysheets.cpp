@@ -28,7 +28,13 @@ constexpr WORD IDD_FAX = 12500;
 // The page object of a page of the document sheet; null for a page this plug-in does not build.
 PageBase* CreateDocumentPage(DWORD dwPageId, DocumentUIContext* pContext)
 {
-    return dwPageId == PAGE_ID_PAPER_OUTPUT ? new PaperOutputPage(pContext) : nullptr;
+    if (dwPageId != PAGE_ID_PAPER_OUTPUT) return nullptr;
+    auto* pPage = new PaperOutputPage(pContext);
+    // Default All on the page resets collation, which the Advanced tab's copies item shows.
+    pPage->SetCopiesAdjustment([pContext] {
+        if (pContext->pAdvancedTab) pContext->pAdvancedTab->AdjustCopiesItem();
+    });
+    return pPage;
 }
 
 // The context's slot of a page's object and handle.
