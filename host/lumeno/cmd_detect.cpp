@@ -57,16 +57,6 @@ std::string ReadText(HANDLE printer, const char16_t* name)
     return platform::Narrow(text);
 }
 
-std::string PortName(HANDLE printer)
-{
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) throw Failure("cannot read the printer's port");
-    const auto* level2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    return level2->pPortName ? platform::Narrow(level2->pPortName) : "";
-}
-
 // The printer's own status data counts when it names a memory size.
 bool HasStatusData(HANDLE printer)
 {
@@ -127,7 +117,7 @@ Detection Detect(HANDLE printer, const std::string& product, const Snmp& snmp)
 
     Detection d;
     d.expected = count;
-    const std::string port = PortName(printer);
+    const std::string port = PrinterPort(printer);
     d.local = IsLocalPort(platform::Widen(port).c_str()) && HasStatusData(printer);
     std::vector<OUPM_OPTIONPAIR> room(count);
     OUPM_OPTIONRESULT result{};

@@ -565,6 +565,16 @@ bool DefaultPrinterInstalled()
 
 }  // namespace
 
+std::string PrinterPort(HANDLE printer)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) throw Failure("cannot read the printer's port");
+    const auto* level2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+    return level2->pPortName ? platform::Narrow(level2->pPortName) : "";
+}
+
 std::string ResolvePrinter(const std::string& name)
 {
     if (!name.empty()) return name;

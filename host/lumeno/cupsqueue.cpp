@@ -18,17 +18,6 @@ constexpr const char* kRawPort = "9100";
 constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
 constexpr size_t kMaxQueueName = 127;
 
-// The port of an installed printer.
-std::string PrinterPort(HANDLE printer)
-{
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) throw Failure("cannot read the printer's port");
-    const auto* level2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    return level2->pPortName ? platform::Narrow(level2->pPortName) : "";
-}
-
 // lpadmin from CUPS's administrators' directory, else as the PATH finds it.
 std::string LpadminProgram() { return access(kLpadmin, X_OK) == 0 ? kLpadmin : "lpadmin"; }
 

@@ -30,6 +30,8 @@ private:
     std::string name_;
 };
 
+// The port of an installed printer.
+std::string PrinterPort(HANDLE printer);
 // The named printer, or the default printer (created when missing) for an empty name.
 std::string ResolvePrinter(const std::string& name);
 // Installs a printer with its driver record and its start values, in one transaction; throws
