@@ -1,10 +1,4 @@
-// lumeno printer: printers in the store and their printer data.
-// The PPD API is the reference PPD parser, though CUPS marks it deprecated for its own use.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
-#include <fcntl.h>
-#include <unistd.h>
-
+// lumeno printer: the commands on printers in the store and their printer data.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,19 +8,14 @@
 #include <vector>
 
 #include "../hostcore.h"
-#include "../ppdlimit.h"
 #include "cli.h"
 #include "commandline.h"
 #include "errortext.h"
 #include "jsonout.h"
 #include "secretprompt.h"
 #include "storedsecret.h"
-#include "common/coremain.h"
-#include "common/devmode.h"
-#include "platform/oemuiplugin.h"
-#include "common/modelbinding.h"
-#include "common/printerdata.h"
 #include "common/settingsreader.h"
+#include "platform/oemuiplugin.h"
 #include "platform/win32.h"
 #include "cupsqueue.h"
 #include "printers.h"
@@ -35,65 +24,26 @@
 
 namespace lumeno {
 
-const char* const kDefaultPrinterName = "Lumeno 4100DN";
-
 namespace {
 
+// Wide text for the spooler's calls.
 std::u16string W(const std::string& s) { return platform::Widen(s); }
 
-std::string ErrorText(DWORD error)
-{
-    switch (error) {
-    case ERROR_INVALID_PRINTER_NAME: return "no such printer";
-    case ERROR_ACCESS_DENIED: return "access denied (administrators only)";
-    case ERROR_PRINTER_ALREADY_EXISTS: return "a printer of that name exists";
-    case ERROR_FILE_NOT_FOUND: return "no such value";
-    case ERROR_CANTOPEN: return "the store cannot be opened";
-    case ERROR_CANTWRITE: return "the store cannot be written";
-    case ERROR_FILE_CORRUPT: return "the store holds a damaged record";
-    default: return SystemErrorText(error);
-    }
-}
-
+// A copy of n bytes.
 std::vector<BYTE> Bytes(const void* p, size_t n)
 {
     const BYTE* b = static_cast<const BYTE*>(p);
     return std::vector<BYTE>(b, b + n);
 }
 
-void SetData(HANDLE h, const char* name, DWORD type, const void* data, DWORD size)
-{
-    const DWORD error = SetPrinterDataW(h, W(name).c_str(), type, static_cast<const BYTE*>(data), size);
-    if (error != ERROR_SUCCESS) throw Failure(std::string("printer data \"") + name + "\": " + ErrorText(error));
-}
-
+// A REG_SZ value of the printer's data.
 void SetText(HANDLE h, const char* name, const std::string& text)
 {
     const std::u16string wide = W(text);
-    SetData(h, name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * 2));
+    SetPrinterValue(h, name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * 2));
 }
 
-void SetDword(HANDLE h, const char* name, DWORD value) { SetData(h, name, REG_DWORD, &value, 4); }
-
-// The printer's default DEVMODE: the public part and the UI plug-in's default private record.
-std::vector<BYTE> DefaultDevMode(const std::string& name, HANDLE h)
-{
-    std::vector<BYTE> dm(sizeof(DEVMODEW) + sizeof(OEMPrivateDevmode));
-    auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
-    lstrcpynW(pub->dmDeviceName, W(name).c_str(), CCHDEVICENAME);
-    pub->dmSpecVersion = DM_SPECVERSION;
-    pub->dmSize = sizeof(DEVMODEW);
-    pub->dmDriverExtra = sizeof(OEMPrivateDevmode);
-    pub->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLOR | DM_DUPLEX;
-    pub->dmOrientation = DMORIENT_PORTRAIT;
-    pub->dmPaperSize = static_cast<SHORT>(GetLocalePaperSize());
-    pub->dmCopies = 1;
-    pub->dmColor = DMCOLOR_COLOR;
-    pub->dmDuplex = 1;
-    DefaultPrivateDevmode(h, pub, reinterpret_cast<OEMPrivateDevmode*>(dm.data() + sizeof(DEVMODEW)));
-    return dm;
-}
-
+// Prints one value as its name, type and data, the data readable for its type.
 void PrintValue(const std::string& name, DWORD type, const std::vector<BYTE>& data)
 {
     std::string text;
@@ -124,6 +74,7 @@ void PrintValue(const std::string& name, DWORD type, const std::vector<BYTE>& da
     std::printf("%s    %s    %s\n", name.c_str(), typeName, text.c_str());
 }
 
+// The bytes of a value given as text in one of the types sz, dword, binary, multi_sz.
 std::vector<BYTE> EncodeData(const std::string& type, const std::string& text, DWORD* regType)
 {
     auto wideBytes = [](const std::u16string& w) { return Bytes(w.data(), w.size() * 2); };
@@ -169,13 +120,14 @@ std::vector<BYTE> EncodeData(const std::string& type, const std::string& text, D
     throw UsageError("TYPE is one of sz, dword, binary, multi_sz: \"" + type + "\"");
 }
 
+// One value of the printer's data; throws Failure when it cannot be read.
 std::vector<BYTE> QueryData(HANDLE h, const std::string& name, DWORD* type)
 {
     DWORD needed = 0;
     DWORD error = GetPrinterDataW(h, W(name).c_str(), type, nullptr, 0, &needed);
     std::vector<BYTE> data(needed);
     if (error == ERROR_MORE_DATA) error = GetPrinterDataW(h, W(name).c_str(), type, data.data(), needed, &needed);
-    if (error != ERROR_SUCCESS) throw Failure("value \"" + name + "\": " + ErrorText(error));
+    if (error != ERROR_SUCCESS) throw Failure("value \"" + name + "\": " + PrinterErrorText(error));
     return data;
 }
 
@@ -207,10 +159,10 @@ void List(bool json)
     // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
     if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count) &&
         GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        throw Failure("cannot list the printers: " + ErrorText(GetLastError()));
+        throw Failure("cannot list the printers: " + PrinterErrorText(GetLastError()));
     std::vector<BYTE> buf(needed ? needed : 1);
     if (needed && !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), needed, &needed, &count))
-        throw Failure("cannot list the printers: " + ErrorText(GetLastError()));
+        throw Failure("cannot list the printers: " + PrinterErrorText(GetLastError()));
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
     Json list = Json::array();
     for (DWORD i = 0; needed && i < count; ++i) {
@@ -232,7 +184,7 @@ Json PrinterFacts(const std::string& name)
     GetPrinterW(p.get(), 2, nullptr, 0, &needed);
     std::vector<BYTE> buf(needed ? needed : 1);
     if (!GetPrinterW(p.get(), 2, buf.data(), needed, &needed))
-        throw Failure("cannot read the printer \"" + name + "\": " + ErrorText(GetLastError()));
+        throw Failure("cannot read the printer \"" + name + "\": " + PrinterErrorText(GetLastError()));
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
     Json facts = {{"name", platform::Narrow(info->pPrinterName)}, {"port", platform::Narrow(info->pPortName)},
                   {"driver", platform::Narrow(info->pDriverName)}, {"attributes", info->Attributes}};
@@ -278,7 +230,7 @@ void Delete(const std::string& name)
     Printer p(name, PRINTER_ALL_ACCESS);
     // The plug-in removes what it keeps for the printer in the user's store first.
     UpdateStore([&] { RunPrinterEvent(name, PRINTER_EVENT_DELETE); });
-    if (!DeletePrinter(p.get())) throw Failure(name + ": " + ErrorText(GetLastError()));
+    if (!DeletePrinter(p.get())) throw Failure(name + ": " + PrinterErrorText(GetLastError()));
     std::printf("deleted %s\n", name.c_str());
 }
 
@@ -325,7 +277,7 @@ void DataSet(const PrinterRequest& r)
     DWORD type = 0;
     const std::vector<BYTE> data = EncodeData(r.type, r.data, &type);
     Printer p(r.name, PRINTER_ALL_ACCESS);
-    SetData(p.get(), r.value.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
+    SetPrinterValue(p.get(), r.value.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
 }
 
 // Deletes one value of the printer's data.
@@ -333,7 +285,7 @@ void DataDelete(const PrinterRequest& r)
 {
     Printer p(r.name, PRINTER_ALL_ACCESS);
     const DWORD e = DeletePrinterDataW(p.get(), W(r.value).c_str());
-    if (e != ERROR_SUCCESS) throw Failure("value \"" + r.value + "\": " + ErrorText(e));
+    if (e != ERROR_SUCCESS) throw Failure("value \"" + r.value + "\": " + PrinterErrorText(e));
 }
 
 // The PRINTER argument of a command.
@@ -378,214 +330,6 @@ void AddDataCommands(CLI::App& printer, const std::shared_ptr<PrinterRequest>& r
 }
 
 }  // namespace
-
-Printer::Printer(const std::string& name, ACCESS_MASK access) : name_(name)
-{
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
-    std::u16string wide = W(name);
-    if (!OpenPrinterW(wide.data(), &handle_, &defaults))
-        throw Failure("printer \"" + name + "\": " + ErrorText(GetLastError()));
-}
-
-Printer::~Printer() { ClosePrinter(handle_); }
-
-std::string Printer::DataFile() const
-{
-    DWORD needed = 0;
-    GetPrinterDriverW(handle_, nullptr, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed ? needed : 1);
-    if (!needed || !GetPrinterDriverW(handle_, nullptr, 2, buf.data(), needed, &needed)) return "";
-    return platform::Narrow(reinterpret_cast<DRIVER_INFO_2W*>(buf.data())->pDataFile);
-}
-
-std::string Printer::DriverName() const
-{
-    DWORD needed = 0;
-    GetPrinterDriverW(handle_, nullptr, 1, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed ? needed : 1);
-    if (!needed || !GetPrinterDriverW(handle_, nullptr, 1, buf.data(), needed, &needed)) return "";
-    return platform::Narrow(reinterpret_cast<DRIVER_INFO_1W*>(buf.data())->pName);
-}
-
-std::vector<BYTE> EncodeFeatureKeywords(const std::vector<std::pair<std::string, std::string>>& records)
-{
-    std::vector<BYTE> out;
-    for (const auto& [keyword, option] : records) {
-        out.insert(out.end(), keyword.begin(), keyword.end());
-        out.push_back(0);
-        out.insert(out.end(), option.begin(), option.end());
-        out.push_back(0);
-        out.push_back('\n');
-    }
-    out.push_back(0);
-    return out;
-}
-
-std::vector<std::pair<std::string, std::string>> DecodeFeatureKeywords(const std::vector<BYTE>& data)
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    WalkFeatureKeywords(
-        data.data(), static_cast<DWORD>(data.size()),
-        [](LPCSTR k, LPCSTR o, void* p) {
-            static_cast<std::vector<std::pair<std::string, std::string>>*>(p)->emplace_back(k, o);
-            return true;
-        },
-        &out);
-    return out;
-}
-
-std::vector<std::pair<std::string, std::string>> ReadFeatureKeywords(HANDLE h)
-{
-    DWORD type = 0, needed = 0;
-    DWORD error = GetPrinterDataW(h, u"FeatureKeyword", &type, nullptr, 0, &needed);
-    if (error == ERROR_FILE_NOT_FOUND) return {};
-    std::vector<BYTE> data(needed);
-    if (error == ERROR_MORE_DATA) error = GetPrinterDataW(h, u"FeatureKeyword", &type, data.data(), needed, &needed);
-    if (error != ERROR_SUCCESS) throw Failure("cannot read the installable options: " + ErrorText(error));
-    return DecodeFeatureKeywords(data);
-}
-
-void WriteFeatureKeywords(HANDLE h, const std::vector<std::pair<std::string, std::string>>& records)
-{
-    const std::vector<BYTE> data = EncodeFeatureKeywords(records);
-    SetData(h, "FeatureKeyword", REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
-    SetDword(h, "FeatureKeywordSize", static_cast<DWORD>(data.size()));
-}
-
-std::vector<PpdOption> ReadPpdOptions(const std::string& path)
-{
-    const std::string refusal = PpdSizeRefusal(path);
-    if (!refusal.empty()) throw Failure(refusal);
-    ppd_file_t* ppd = ppdOpenFile(path.c_str());
-    if (!ppd) throw Failure("cannot read the PPD " + path);
-    std::vector<PpdOption> out;
-    for (int g = 0; g < ppd->num_groups; ++g) {
-        const ppd_group_t& group = ppd->groups[g];
-        for (int o = 0; o < group.num_options; ++o) {
-            const ppd_option_t& option = group.options[o];
-            PpdOption item;
-            item.keyword = option.keyword;
-            item.text = option.text;
-            item.defaultChoice = option.defchoice;
-            item.installable = std::strcmp(group.name, "InstallableOptions") == 0;
-            for (int c = 0; c < option.num_choices; ++c) item.choices.push_back(option.choices[c].choice);
-            out.push_back(item);
-        }
-    }
-    ppdClose(ppd);
-    return out;
-}
-
-void InstallPrinter(const std::string& name, const std::string& model, const std::string& port,
-                    const std::string& ppdGiven)
-{
-    std::string ppdName;
-    if (model == "Lumeno 4100DN")
-        ppdName = "QN4100DN.PPD";
-    else if (model == "Lumeno 4100N")
-        ppdName = "QN4100N.PPD";
-    else
-        throw Failure("unknown model \"" + model + "\" (Lumeno 4100N or Lumeno 4100DN)");
-    std::string ppd = ppdGiven.empty() ? DriverDirectory() + ppdName : ppdGiven;
-    if (char* real = realpath(ppd.c_str(), nullptr)) {
-        ppd = real;
-        std::free(real);
-    } else {
-        throw Failure("no PPD file " + ppd);
-    }
-    const std::vector<PpdOption> options = ReadPpdOptions(ppd);
-    if (!GetModelLibraryHandle()) throw Failure("cannot load the model library in " + DriverDirectory());
-
-    const std::string dir = DriverDirectory();
-    std::u16string wName = W(name), wPort = W(port), wDriver = W(model + " PS"), wEmpty;
-    std::u16string wDriverPath = W(dir + "lumeno"), wData = W(ppd), wConfig = W(dir + "psuiplug.so"),
-                   wHelp = W(dir + "lumeno4100.chm"), wDatatype = W("RAW");
-    std::u16string wDependent;
-    const size_t slash = ppd.rfind('/');
-    for (const std::string& f : {std::string("psuiplug.so"), std::string("psrendplug.so"), std::string("modellib.fpl"),
-                                 ppd.substr(slash == std::string::npos ? 0 : slash + 1)}) {
-        wDependent += W(f);
-        wDependent.push_back(u'\0');
-    }
-    wDependent.push_back(u'\0');
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = wName.data();
-    info.pPortName = wPort.data();
-    info.pDriverName = wDriver.data();
-    info.pComment = wEmpty.data();
-    info.pLocation = wEmpty.data();
-    info.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_QUEUED;
-    DRIVER_INFO_3W driver{};
-    driver.cVersion = 3;
-    driver.pName = wDriver.data();
-    driver.pDriverPath = wDriverPath.data();
-    driver.pDataFile = wData.data();
-    driver.pConfigFile = wConfig.data();
-    driver.pHelpFile = wHelp.data();
-    driver.pDependentFiles = wDependent.data();
-    driver.pDefaultDataType = wDatatype.data();
-    // The printer, its start values and its default DEVMODE go in together or not at all.
-    UpdateStore([&] {
-        HANDLE h = AddPrinterWithDriverW(&info, &driver);
-        if (!h) throw Failure("printer \"" + name + "\": " + ErrorText(GetLastError()));
-        try {
-            RunPrinterEvent(name, PRINTER_EVENT_INITIALIZE);
-            // The host driver keeps the installable options' settings, starting at the PPD's defaults.
-            std::vector<std::pair<std::string, std::string>> sticky;
-            for (const PpdOption& o : options)
-                if (o.installable) sticky.emplace_back(o.keyword, o.defaultChoice);
-            WriteFeatureKeywords(h, sticky);
-            std::vector<BYTE> dm = DefaultDevMode(name, h);
-            PRINTER_INFO_8W level8{reinterpret_cast<DEVMODEW*>(dm.data())};
-            if (!SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&level8), 0))
-                throw Failure("cannot store the default DEVMODE: " + ErrorText(GetLastError()));
-        } catch (...) {
-            ClosePrinter(h);
-            throw;
-        }
-        ClosePrinter(h);
-    });
-}
-
-namespace {
-
-// Whether the embedded default printer is installed; throws Failure when the store cannot tell.
-bool DefaultPrinterInstalled()
-{
-    HANDLE h = nullptr;
-    std::u16string wide = W(kDefaultPrinterName);
-    if (OpenPrinterW(wide.data(), &h, nullptr)) {
-        ClosePrinter(h);
-        return true;
-    }
-    if (GetLastError() != ERROR_INVALID_PRINTER_NAME)
-        throw Failure(std::string("printer \"") + kDefaultPrinterName + "\": " + ErrorText(GetLastError()));
-    return false;
-}
-
-}  // namespace
-
-std::string PrinterPort(HANDLE printer)
-{
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) throw Failure("cannot read the printer's port");
-    const auto* level2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    return level2->pPortName ? platform::Narrow(level2->pPortName) : "";
-}
-
-std::string ResolvePrinter(const std::string& name)
-{
-    if (!name.empty()) return name;
-    if (DefaultPrinterInstalled()) return kDefaultPrinterName;
-    // Looked for again and installed in one transaction: of several processes starting on an
-    // empty store, the first installs it and the others find it installed.
-    UpdateStore([] {
-        if (!DefaultPrinterInstalled()) InstallPrinter(kDefaultPrinterName, kDefaultPrinterName, "FILE:", "");
-    });
-    return kDefaultPrinterName;
-}
 
 void AddPrinterCommands(CLI::App& root)
 {

@@ -30,6 +30,11 @@ private:
     std::string name_;
 };
 
+// A spooler or store error code in words for a message about a printer.
+std::string PrinterErrorText(DWORD error);
+// Sets one value of the printer's data; throws Failure naming the value when it cannot.
+void SetPrinterValue(HANDLE h, const char* name, DWORD type, const void* data, DWORD size);
+
 // The port of an installed printer.
 std::string PrinterPort(HANDLE printer);
 // The named printer, or the default printer (created when missing) for an empty name.
