@@ -101,31 +101,32 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height)
     return NewBitmap(width, height, dc->bitmap->monochrome);
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF color)
+namespace {
+
+// Puts a new colour in one of a DC's colour slots and gives the old one; CLR_INVALID for an
+// unknown DC.
+COLORREF ExchangeColor(HDC handle, COLORREF DcRecord::*slot, COLORREF color)
 {
     DcRecord* dc = FindDc(handle);
-    if (!dc) return CLR_INVALID;
-    return std::exchange(dc->textColor, color);
+    return dc ? std::exchange(dc->*slot, color) : CLR_INVALID;
 }
 
-COLORREF GetTextColor(HDC handle)
+// One of a DC's colour slots; CLR_INVALID for an unknown DC.
+COLORREF ReadColor(HDC handle, COLORREF DcRecord::*slot)
 {
     DcRecord* dc = FindDc(handle);
-    return dc ? dc->textColor : CLR_INVALID;
+    return dc ? dc->*slot : CLR_INVALID;
 }
 
-COLORREF SetBkColor(HDC handle, COLORREF color)
-{
-    DcRecord* dc = FindDc(handle);
-    if (!dc) return CLR_INVALID;
-    return std::exchange(dc->bkColor, color);
-}
+}  // namespace
 
-COLORREF GetBkColor(HDC handle)
-{
-    DcRecord* dc = FindDc(handle);
-    return dc ? dc->bkColor : CLR_INVALID;
-}
+COLORREF SetTextColor(HDC handle, COLORREF color) { return ExchangeColor(handle, &DcRecord::textColor, color); }
+
+COLORREF GetTextColor(HDC handle) { return ReadColor(handle, &DcRecord::textColor); }
+
+COLORREF SetBkColor(HDC handle, COLORREF color) { return ExchangeColor(handle, &DcRecord::bkColor, color); }
+
+COLORREF GetBkColor(HDC handle) { return ReadColor(handle, &DcRecord::bkColor); }
 
 int SetBkMode(HDC handle, int mode)
 {
