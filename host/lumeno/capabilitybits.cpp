@@ -1,31 +1,33 @@
 #include "capabilitybits.h"
 
+#include "common/capability.h"
+
 namespace lumeno {
 
 const CapabilityBit kCapabilityBits[] = {
-    {0x00000002, "document monitor may be used"},
-    {0x00000004, "account mode B"},
-    {0x00000008, "second page rotated by the page-setup fragment"},
-    {0x00000020, "stored job types"},
-    {0x00000040, "stored job types"},
-    {0x00000080, "delayed printing with a start time"},
-    {0x00000200, "owner password sent in owner-source mode 2"},
-    {0x00001000, "port protocol kept up to date"},
-    {0x00002000, "web page button"},
-    {0x00004000, "mail notification"},
-    {0x00008000, "banner sheet"},
-    {0x00010000, "PINs, keys and passwords encoded"},
-    {0x00020000, "account mode A"},
-    {0x00080000, "document name as a comment, no charge account"},
-    {0x00100000, "job-owner tool"},
-    {0x00200000, "custom page size and finishing pages"},
-    {0x00800000, "margins default to inches"},
-    {0x01000000, "bidirectional communication"},
-    {0x02000000, "no account-id attribute"},
-    {0x04000000, "fax"},
-    {0x08000000, "favorites"},
-    {0x10000000, "box job type"},
-    {0x80000000, "high-security and mailbox job types"},
+    {PDCAP_DOCUMENT_MONITOR, "document monitor may be used"},
+    {PDCAP_ACCOUNT_MODE_B, "account mode B"},
+    {PDCAP_ROTATE_SECOND, "second page rotated by the page-setup fragment"},
+    {PDCAP_STORED_JOBS, "stored job types"},
+    {PDCAP_STORED_JOBS_MORE, "stored job types"},
+    {PDCAP_DELAYED_START, "delayed printing with a start time"},
+    {PDCAP_OWNER_PASSWORD, "owner password sent in owner-source mode 2"},
+    {PDCAP_PROTOCOL_CHECK, "port protocol kept up to date"},
+    {PDCAP_WEB_PAGE, "web page button"},
+    {PDCAP_MAIL_NOTIFY, "mail notification"},
+    {PDCAP_BANNER_SHEET, "banner sheet"},
+    {PDCAP_ENCODED_SECRETS, "PINs, keys and passwords encoded"},
+    {PDCAP_ACCOUNT_MODE_A, "account mode A"},
+    {PDCAP_DOCNAME_COMMENT, "document name as a comment, no charge account"},
+    {PDCAP_OWNER_TOOL, "job-owner tool"},
+    {PDCAP_NEWER_PAGE, "custom page size and finishing pages"},
+    {PDCAP_INCH_MARGINS, "margins default to inches"},
+    {PDCAP_BIDI, "bidirectional communication"},
+    {PDCAP_NO_ACCOUNT_ID, "no account-id attribute"},
+    {PDCAP_FAX, "fax"},
+    {PDCAP_SAVED_SETTINGS, "favorites"},
+    {PDCAP_BOX_JOB, "box job type"},
+    {PDCAP_HIGH_SECURITY_JOBS, "high-security and mailbox job types"},
 };
 
 const int kCapabilityBitCount = sizeof kCapabilityBits / sizeof kCapabilityBits[0];

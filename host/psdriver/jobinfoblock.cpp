@@ -1,34 +1,28 @@
 #include "jobinfoblock.h"
 
+#include "common/byteorder.h"
+#include "common/jobinfoprotocol.h"
+
 namespace psdriver {
-
-namespace {
-
-constexpr DWORD kJobInfoTag = 0x4B545053;
-
-}  // namespace
 
 std::string JobInfoBlock(const std::vector<std::pair<int, std::string>>& items)
 {
     std::string records;
     DWORD n = 0;
-    auto put32 = [](std::string& s, DWORD v) {
-        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
     for (const auto& [index, text] : items) {
-        put32(records, static_cast<DWORD>(index));
-        put32(records, 4);  // text
-        put32(records, static_cast<DWORD>(text.size() + 1));
+        AppendDword(&records, static_cast<DWORD>(index));
+        AppendDword(&records, DIK_TEXT);
+        AppendDword(&records, static_cast<DWORD>(text.size() + 1));
         records += text;
         records.push_back('\0');
         ++n;
     }
     std::string block;
-    put32(block, kJobInfoTag);
-    put32(block, 0x4B744A49);
-    put32(block, 1);
-    put32(block, n);
-    put32(block, static_cast<DWORD>(records.size()));
+    AppendDword(&block, JOBINFO_ESCAPE_TAG);
+    AppendDword(&block, JOBINFO_SIGNATURE);
+    AppendDword(&block, JOBINFO_VERSION);
+    AppendDword(&block, n);
+    AppendDword(&block, static_cast<DWORD>(records.size()));
     return block + records;
 }
 

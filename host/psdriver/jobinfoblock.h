@@ -10,8 +10,6 @@
 
 namespace psdriver {
 
-constexpr ULONG kPrivateEscape = 0x4B545056;
-
 // The block of the items (item index, text), as the escape carries it.
 std::string JobInfoBlock(const std::vector<std::pair<int, std::string>>& items);
 

@@ -7,6 +7,8 @@
 #include "../hostcore.h"
 #include "../hostfeatures.h"
 #include "../ppdlimit.h"
+#include "common/jcldialect.h"
+#include "common/jobinfoprotocol.h"
 #include "common/preconfig.h"
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
@@ -195,10 +197,10 @@ bool Print(const PrintRequest& req, PrintResult* result)
     // The UI plug-in's document event hands its job information over through the escape.
     {
         std::vector<std::pair<int, std::string>> items = req.jobInfo;
-        ULONG code = kPrivateEscape;
+        ULONG code = JOBINFO_ESCAPE;
         if (!items.empty() && h->escape(&h->surf, QUERYESCSUPPORT, sizeof(code), &code, 0, nullptr) == 1) {
             std::string block = JobInfoBlock(items);
-            if (static_cast<LONG>(h->escape(&h->surf, kPrivateEscape, static_cast<ULONG>(block.size()), block.data(), 0, nullptr)) <= 0)
+            if (static_cast<LONG>(h->escape(&h->surf, JOBINFO_ESCAPE, static_cast<ULONG>(block.size()), block.data(), 0, nullptr)) <= 0)
                 result->warnings.push_back("the plug-in refused the job information (--job-info)");
         }
     }
@@ -230,7 +232,7 @@ bool Print(const PrintRequest& req, PrintResult* result)
         DWORD type = 0, jcl = 0, need = 0;
         if (GetPrinterDataW(h->hPrinter, u"OEMSupportJCL", &type, reinterpret_cast<BYTE*>(&jcl), sizeof(jcl), &need) ==
             ERROR_SUCCESS)
-            result->dialect = (jcl & 0xFFFF) <= 3 ? static_cast<int>(jcl & 0xFFFF) : 0;
+            result->dialect = JclDialectOf(static_cast<WORD>(jcl & 0xFFFF));
     }
     if (h->failedCommands)
         result->warnings.push_back("the rendering plug-in failed at " + std::to_string(h->failedCommands) +

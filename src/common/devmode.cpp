@@ -1,14 +1,18 @@
 #include "devmode.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "debug.h"
 #include "memory.h"
 
 namespace {
 
 constexpr DWORD kHeader = OEM_PRIVATE_DEVMODE_HEADER;
+// A field's offset in the record body, where the keyword table and the conversion count from.
+#define BODY(member) static_cast<DWORD>(offsetof(OEMPrivateDevmode, member) - kHeader)
 
 BYTE* BodyOf(OEMPrivateDevmode* pdm) { return reinterpret_cast<BYTE*>(pdm) + kHeader; }
 const BYTE* BodyOf(const OEMPrivateDevmode* pdm) { return reinterpret_cast<const BYTE*>(pdm) + kHeader; }
@@ -27,6 +31,7 @@ constexpr JobTypeName kJobTypeReadOrder[] = {
     {"MailBox", DMF_JOB_MAILBOX},
 };
 
+// Copies an option name with its terminator; FALSE when the buffer is too small.
 BOOL CopyName(const char* pszName, void* pBuffer, DWORD cbBuffer)
 {
     const size_t cb = std::strlen(pszName) + 1;
@@ -35,6 +40,7 @@ BOOL CopyName(const char* pszName, void* pBuffer, DWORD cbBuffer)
     return TRUE;
 }
 
+// "$JobType" from the job-type flag bits: the first set bit in reader order names it.
 BOOL ReadJobType(const OEMPrivateDevmode* pdm, void* pBuffer, DWORD cbBuffer)
 {
     const char* pszName = "Normal";
@@ -47,6 +53,7 @@ BOOL ReadJobType(const OEMPrivateDevmode* pdm, void* pBuffer, DWORD cbBuffer)
     return CopyName(pszName, pBuffer, cbBuffer);
 }
 
+// Sets "$JobType": its bit alone among the job-type bits; an unknown name changes nothing.
 BOOL WriteJobType(OEMPrivateDevmode* pdm, const void* pValue)
 {
     const char* pszName = static_cast<const char*>(pValue);
@@ -66,6 +73,7 @@ BOOL WriteJobType(OEMPrivateDevmode* pdm, const void* pValue)
     return TRUE;
 }
 
+// "$ImageRotation" from its flag and the rotation word.
 BOOL ReadImageRotation(const OEMPrivateDevmode* pdm, void* pBuffer, DWORD cbBuffer)
 {
     if (!(pdm->dwFlags & DMF_IMAGEROTATION)) return CopyName("None", pBuffer, cbBuffer);
@@ -77,6 +85,7 @@ BOOL ReadImageRotation(const OEMPrivateDevmode* pdm, void* pBuffer, DWORD cbBuff
     }
 }
 
+// Sets "$ImageRotation": "None" clears the flag, the others set the word and the flag.
 BOOL WriteImageRotation(OEMPrivateDevmode* pdm, const void* pValue)
 {
     const char* pszName = static_cast<const char*>(pValue);
@@ -99,7 +108,7 @@ BOOL WriteImageRotation(OEMPrivateDevmode* pdm, const void* pValue)
 
 // ---- the keyword table ------------------------------------------------------------------
 
-#define DM_BOOL(name, mask) {name, DMT_BOOL, 20, 0, nullptr, mask, nullptr, nullptr}
+#define DM_BOOL(name, mask) {name, DMT_BOOL, BODY(dwFlags), 0, nullptr, mask, nullptr, nullptr}
 #define DM_LIST(name, offset, options) {name, DMT_STRING, offset, 0, options, 0, nullptr, nullptr}
 #define DM_PLAIN(name, type, offset, size) {name, type, offset, size, nullptr, 0, nullptr, nullptr}
 
@@ -107,77 +116,77 @@ const DmKeywordEntry kKeywordTable[DM_KEYWORD_COUNT + 1] = {
     {"$JobType", DMT_STRING, 0, 0, "Normal\0Secure\0Proof\0Delay\0DFax\0Box\0Hi_Secure\0MailBox\0", 0, ReadJobType,
      WriteJobType},
     {"$ImageRotation", DMT_STRING, 0, 0, "None\0All\0PortOnly\0LandOnly\0", 0, ReadImageRotation, WriteImageRotation},
-    DM_LIST("$SpecifyDocName", 26, "Auto\0Input\0"),
-    DM_LIST("$BannerSheet", 164, "UsePrinterSetting\0PrintStartPage\0None\0"),
-    DM_LIST("$BindMarginLocation", 168,
+    DM_LIST("$SpecifyDocName", BODY(bSpecifyDocName), "Auto\0Input\0"),
+    DM_LIST("$BannerSheet", BODY(bBannerSheet), "UsePrinterSetting\0PrintStartPage\0None\0"),
+    DM_LIST("$BindMarginLocation", BODY(bBindMarginLocation),
             "None\0TopSef\0LeftSef\0RightSef\0BottomSef\0TopLef\0LeftLef\0RightLef\0BottomLef\0"),
-    DM_LIST("$MixSizedOrientation", 184, "Portrait\0Landscape\0"),
+    DM_LIST("$MixSizedOrientation", BODY(bMixSizedOrientation), "Portrait\0Landscape\0"),
     DM_BOOL("$UseDocumentMonitor", 0x1),
     DM_BOOL("$StapleNotificationForDocMon", 0x2),
     DM_BOOL("$IntUserSize", 0x10),
     DM_BOOL("$DisableFrameNup", 0x200),
     DM_BOOL("$SaddleMargin", 0x400),
     DM_BOOL("$AutoFit", 0x1000000),
-    DM_LIST("$UnitMargin", 286, "mm\0inch\0"),
+    DM_LIST("$UnitMargin", BODY(bUnitMargin), "mm\0inch\0"),
     DM_BOOL("$MixSizedStapleDocument", 0x800),
     DM_BOOL("$MixSizedPunchDocument", 0x1000),
-    DM_PLAIN("$StartPrintTime", DMT_WORD, 78, 0),
-    DM_PLAIN("$IntUserPtWidth", DMT_DWORD, 144, 0),
-    DM_PLAIN("$IntUserPtHeight", DMT_DWORD, 148, 0),
-    DM_PLAIN("$BindMarginFrontWidth", DMT_DWORD, 172, 0),
-    DM_PLAIN("$BindMarginBackWidth", DMT_DWORD, 176, 0),
-    DM_PLAIN("$SaddleMarginWidth", DMT_DWORD, 180, 0),
-    DM_PLAIN("$DocumentName", DMT_WSTRING, 28, 50),
-    DM_PLAIN("$IntUserSizeName", DMT_WSTRING, 80, 64),
+    DM_PLAIN("$StartPrintTime", DMT_WORD, BODY(wStartPrintTime), 0),
+    DM_PLAIN("$IntUserPtWidth", DMT_DWORD, BODY(dwIntUserPtWidth), 0),
+    DM_PLAIN("$IntUserPtHeight", DMT_DWORD, BODY(dwIntUserPtHeight), 0),
+    DM_PLAIN("$BindMarginFrontWidth", DMT_DWORD, BODY(dwBindMarginFrontWidth), 0),
+    DM_PLAIN("$BindMarginBackWidth", DMT_DWORD, BODY(dwBindMarginBackWidth), 0),
+    DM_PLAIN("$SaddleMarginWidth", DMT_DWORD, BODY(dwSaddleMarginWidth), 0),
+    DM_PLAIN("$DocumentName", DMT_WSTRING, BODY(szDocumentName), 50),
+    DM_PLAIN("$IntUserSizeName", DMT_WSTRING, BODY(szIntUserSizeName), 64),
     DM_BOOL("$LineCorrection", 0x20000),
     DM_BOOL("$NoSignatureFTP", 0x40000),
     DM_BOOL("$BookletSetting", 0x80000),
     DM_BOOL("$FirstMergeDone", 0x100000),
     DM_BOOL("$NupPrintSetting", 0x400000),
     DM_BOOL("$InitSetting", 0x800000),
-    DM_LIST("$GraphicsMode", 188, "General\0Expert\0"),
+    DM_LIST("$GraphicsMode", BODY(bGraphicsMode), "General\0Expert\0"),
     DM_BOOL("$ColorBalanceAdjustment", 0x2000),
-    DM_LIST("$ColorBalanceTarget", 189, "Black\0Cyan\0Magenta\0Yellow\0"),
-    DM_PLAIN("$ColorDensity", DMT_BINARY, 190, 12),
-    DM_PLAIN("$ColorDensity_BlackLow", DMT_CHAR, 190, 0),
-    DM_PLAIN("$ColorDensity_BlackMiddle", DMT_CHAR, 191, 0),
-    DM_PLAIN("$ColorDensity_BlackHigh", DMT_CHAR, 192, 0),
-    DM_PLAIN("$ColorDensity_CyanLow", DMT_CHAR, 193, 0),
-    DM_PLAIN("$ColorDensity_CyanMiddle", DMT_CHAR, 194, 0),
-    DM_PLAIN("$ColorDensity_CyanHigh", DMT_CHAR, 195, 0),
-    DM_PLAIN("$ColorDensity_MagentaLow", DMT_CHAR, 196, 0),
-    DM_PLAIN("$ColorDensity_MagentaMiddle", DMT_CHAR, 197, 0),
-    DM_PLAIN("$ColorDensity_MagentaHigh", DMT_CHAR, 198, 0),
-    DM_PLAIN("$ColorDensity_YellowLow", DMT_CHAR, 199, 0),
-    DM_PLAIN("$ColorDensity_YellowMiddle", DMT_CHAR, 200, 0),
-    DM_PLAIN("$ColorDensity_YellowHigh", DMT_CHAR, 201, 0),
-    DM_PLAIN("$FitToPage", DMT_WORD, 202, 0),
-    DM_LIST("$FaxResolution", 204, "200x200\000100x100\000400x400\000600x600\0"),
-    DM_LIST("$FaxReport", 206, "OnError\0Always\0NoReport\0"),
-    DM_LIST("$SendHeader", 208, "True\0False\0"),
-    DM_PLAIN("$MarginShift", DMT_WORD, 210, 0),
-    DM_PLAIN("$BoxNumber", DMT_STRING, 212, 4),
-    DM_PLAIN("$BoxPassword", DMT_STRING, 216, 29),
-    DM_PLAIN("$SeparatorLocation1", DMT_WORD, 246, 0),
-    DM_PLAIN("$SeparatorLocation2", DMT_WORD, 248, 0),
-    DM_PLAIN("$SeparatorLocation3", DMT_WORD, 250, 0),
-    DM_PLAIN("$SeparatorLocation4", DMT_WORD, 252, 0),
-    DM_PLAIN("$SeparatorLocation5", DMT_WORD, 254, 0),
-    DM_PLAIN("$SeparatorLocation6", DMT_WORD, 256, 0),
-    DM_PLAIN("$SeparatorLocation7", DMT_WORD, 258, 0),
-    DM_PLAIN("$SeparatorLocation8", DMT_WORD, 260, 0),
-    DM_PLAIN("$SeparatorLocation9", DMT_WORD, 262, 0),
-    DM_PLAIN("$SeparatorLocation10", DMT_WORD, 264, 0),
-    DM_PLAIN("$SeparatorLocation11", DMT_WORD, 266, 0),
-    DM_PLAIN("$SeparatorLocation12", DMT_WORD, 268, 0),
-    DM_PLAIN("$SeparatorLocation13", DMT_WORD, 270, 0),
-    DM_PLAIN("$SeparatorLocation14", DMT_WORD, 272, 0),
-    DM_PLAIN("$SeparatorLocation15", DMT_WORD, 274, 0),
-    DM_PLAIN("$SeparatorLocation16", DMT_WORD, 276, 0),
-    DM_PLAIN("$SeparatorLocation17", DMT_WORD, 278, 0),
-    DM_PLAIN("$SeparatorLocation18", DMT_WORD, 280, 0),
-    DM_PLAIN("$SeparatorLocation19", DMT_WORD, 282, 0),
-    DM_PLAIN("$SeparatorLocation20", DMT_WORD, 284, 0),
+    DM_LIST("$ColorBalanceTarget", BODY(bColorBalanceTarget), "Black\0Cyan\0Magenta\0Yellow\0"),
+    DM_PLAIN("$ColorDensity", DMT_BINARY, BODY(cColorDensity), 12),
+    DM_PLAIN("$ColorDensity_BlackLow", DMT_CHAR, BODY(cColorDensity), 0),
+    DM_PLAIN("$ColorDensity_BlackMiddle", DMT_CHAR, BODY(cColorDensity[1]), 0),
+    DM_PLAIN("$ColorDensity_BlackHigh", DMT_CHAR, BODY(cColorDensity[2]), 0),
+    DM_PLAIN("$ColorDensity_CyanLow", DMT_CHAR, BODY(cColorDensity[3]), 0),
+    DM_PLAIN("$ColorDensity_CyanMiddle", DMT_CHAR, BODY(cColorDensity[4]), 0),
+    DM_PLAIN("$ColorDensity_CyanHigh", DMT_CHAR, BODY(cColorDensity[5]), 0),
+    DM_PLAIN("$ColorDensity_MagentaLow", DMT_CHAR, BODY(cColorDensity[6]), 0),
+    DM_PLAIN("$ColorDensity_MagentaMiddle", DMT_CHAR, BODY(cColorDensity[7]), 0),
+    DM_PLAIN("$ColorDensity_MagentaHigh", DMT_CHAR, BODY(cColorDensity[8]), 0),
+    DM_PLAIN("$ColorDensity_YellowLow", DMT_CHAR, BODY(cColorDensity[9]), 0),
+    DM_PLAIN("$ColorDensity_YellowMiddle", DMT_CHAR, BODY(cColorDensity[10]), 0),
+    DM_PLAIN("$ColorDensity_YellowHigh", DMT_CHAR, BODY(cColorDensity[11]), 0),
+    DM_PLAIN("$FitToPage", DMT_WORD, BODY(wFitToPage), 0),
+    DM_LIST("$FaxResolution", BODY(bFaxResolution), "200x200\000100x100\000400x400\000600x600\0"),
+    DM_LIST("$FaxReport", BODY(bFaxReport), "OnError\0Always\0NoReport\0"),
+    DM_LIST("$SendHeader", BODY(bSendHeader), "True\0False\0"),
+    DM_PLAIN("$MarginShift", DMT_WORD, BODY(wMarginShift), 0),
+    DM_PLAIN("$BoxNumber", DMT_STRING, BODY(szBoxNumber), 4),
+    DM_PLAIN("$BoxPassword", DMT_STRING, BODY(szBoxPassword), 29),
+    DM_PLAIN("$SeparatorLocation1", DMT_WORD, BODY(wSeparatorLocation), 0),
+    DM_PLAIN("$SeparatorLocation2", DMT_WORD, BODY(wSeparatorLocation[1]), 0),
+    DM_PLAIN("$SeparatorLocation3", DMT_WORD, BODY(wSeparatorLocation[2]), 0),
+    DM_PLAIN("$SeparatorLocation4", DMT_WORD, BODY(wSeparatorLocation[3]), 0),
+    DM_PLAIN("$SeparatorLocation5", DMT_WORD, BODY(wSeparatorLocation[4]), 0),
+    DM_PLAIN("$SeparatorLocation6", DMT_WORD, BODY(wSeparatorLocation[5]), 0),
+    DM_PLAIN("$SeparatorLocation7", DMT_WORD, BODY(wSeparatorLocation[6]), 0),
+    DM_PLAIN("$SeparatorLocation8", DMT_WORD, BODY(wSeparatorLocation[7]), 0),
+    DM_PLAIN("$SeparatorLocation9", DMT_WORD, BODY(wSeparatorLocation[8]), 0),
+    DM_PLAIN("$SeparatorLocation10", DMT_WORD, BODY(wSeparatorLocation[9]), 0),
+    DM_PLAIN("$SeparatorLocation11", DMT_WORD, BODY(wSeparatorLocation[10]), 0),
+    DM_PLAIN("$SeparatorLocation12", DMT_WORD, BODY(wSeparatorLocation[11]), 0),
+    DM_PLAIN("$SeparatorLocation13", DMT_WORD, BODY(wSeparatorLocation[12]), 0),
+    DM_PLAIN("$SeparatorLocation14", DMT_WORD, BODY(wSeparatorLocation[13]), 0),
+    DM_PLAIN("$SeparatorLocation15", DMT_WORD, BODY(wSeparatorLocation[14]), 0),
+    DM_PLAIN("$SeparatorLocation16", DMT_WORD, BODY(wSeparatorLocation[15]), 0),
+    DM_PLAIN("$SeparatorLocation17", DMT_WORD, BODY(wSeparatorLocation[16]), 0),
+    DM_PLAIN("$SeparatorLocation18", DMT_WORD, BODY(wSeparatorLocation[17]), 0),
+    DM_PLAIN("$SeparatorLocation19", DMT_WORD, BODY(wSeparatorLocation[18]), 0),
+    DM_PLAIN("$SeparatorLocation20", DMT_WORD, BODY(wSeparatorLocation[19]), 0),
     {nullptr, DMT_UNKNOWN, 0, 0, nullptr, 0, nullptr, nullptr},
 };
 
@@ -192,27 +201,48 @@ bool IsListed(const DmKeywordEntry* pEntry) { return pEntry->dwType == DMT_STRIN
 constexpr DWORD kWorkSize = 788;
 constexpr DWORD kMaxSourceSize = kHeader + kWorkSize;  // 800
 
-WORD Get16(const BYTE* p, DWORD off)
-{
-    WORD v;
-    std::memcpy(&v, p + off, 2);
-    return v;
-}
-DWORD Get32(const BYTE* p, DWORD off)
-{
-    DWORD v;
-    std::memcpy(&v, p + off, 4);
-    return v;
-}
-void Put16(BYTE* p, DWORD off, WORD v) { std::memcpy(p + off, &v, 2); }
-void Put32(BYTE* p, DWORD off, DWORD v) { std::memcpy(p + off, &v, 4); }
+// Body sizes of the older versions; each newer body starts as the older one zero-extended.
+constexpr DWORD kBodySize0020 = 504;
+constexpr DWORD kBodySize0030 = 764;
+constexpr DWORD kBodySize0040 = 188;
+
+// Field offsets in the version 0010 body.
+namespace v0010 {
+constexpr DWORD kModelId = 0;
+constexpr DWORD kText = 2;
+constexpr DWORD kTextChars = 64;
+constexpr DWORD kDocumentMonitor = 132;   // 16-bit, 1 for on
+constexpr DWORD kStapleNotice = 134;      // 16-bit, 1 for on
+constexpr DWORD kOwnerStringCode = 786;
+}  // namespace v0010
+
+// Field offsets in the version 0030 body (the 0020 body holds the first five).
+namespace v0030 {
+constexpr DWORD kModelId = 0;
+constexpr DWORD kText = 2;
+constexpr DWORD kTextEnd = 130;           // the text's terminator
+constexpr DWORD kFlags = 132;
+constexpr DWORD kOwnerStringCode = 136;
+constexpr DWORD kSpecifyDocName = 138;
+constexpr DWORD kDocumentName = 140;      // the name's first part
+constexpr DWORD kDocumentNameRest = 424;  // its continuation
+constexpr DWORD kStartPrintTime = 450;
+constexpr DWORD kIntUserSizeName = 508;
+constexpr DWORD kIntUserPtWidth = 572;
+constexpr DWORD kIntUserPtHeight = 576;
+}  // namespace v0030
+
+// The text capacities of the current body (and the 0040 body, its first 188 bytes).
+constexpr DWORD kDocumentNameChars = sizeof(OEMPrivateDevmode::szDocumentName) / sizeof(WCHAR);
+constexpr DWORD kIntUserSizeNameChars = sizeof(OEMPrivateDevmode::szIntUserSizeName) / sizeof(WCHAR);
 
 // Characters of the wide text at work-area offset off, up to its terminator or the end of the
-// work area, at most cchMax.
+// work area (where the reader gives 0), at most cchMax.
 DWORD WideTextLength(const BYTE* pWork, DWORD off, DWORD cchMax)
 {
+    ByteReader work(pWork, kWorkSize);
     DWORD n = 0;
-    while (n < cchMax && off + 2 * n + 2 <= kWorkSize && Get16(pWork, off + 2 * n) != 0) ++n;
+    while (n < cchMax && work.Word(off + 2 * n) != 0) ++n;
     return n;
 }
 
@@ -223,39 +253,46 @@ DWORD AppendWideText(BYTE* pB, DWORD dstOff, DWORD cchHave, DWORD cchCapacity, c
     const DWORD cchRoom = cchCapacity - 1 - cchHave;
     const DWORD n = WideTextLength(pA, srcOff, cchRoom);
     std::memcpy(pB + dstOff + 2 * cchHave, pA + srcOff, 2 * n);
-    Put16(pB, dstOff + 2 * (cchHave + n), 0);
+    ByteWriter(pB, kWorkSize).PutWord(dstOff + 2 * (cchHave + n), 0);
     return cchHave + n;
 }
 
+// Builds the 0020 body in B from the 0010 body in A: its two 16-bit switches become flag bits.
 void Convert0010To0020(const BYTE* pA, BYTE* pB)
 {
     std::memset(pB, 0, kWorkSize);
-    Put16(pB, 0, Get16(pA, 0));
-    const DWORD n = WideTextLength(pA, 2, 64);
-    std::memcpy(pB + 2, pA + 2, 2 * n);
-    Put16(pB, 130, 0);
+    ByteReader a(pA, kWorkSize);
+    ByteWriter b(pB, kWorkSize);
+    b.PutWord(v0030::kModelId, a.Word(v0010::kModelId));
+    const DWORD n = WideTextLength(pA, v0010::kText, v0010::kTextChars);
+    std::memcpy(pB + v0030::kText, pA + v0010::kText, 2 * n);
+    b.PutWord(v0030::kTextEnd, 0);
     DWORD dwFlags = 0;
-    if (Get16(pA, 132) == 1) dwFlags |= 0x1;
-    if (Get16(pA, 134) == 1) dwFlags |= 0x2;
-    Put32(pB, 132, dwFlags);
-    Put16(pB, 136, Get16(pA, 786));
+    if (a.Word(v0010::kDocumentMonitor) == 1) dwFlags |= DMF_USEDOCUMENTMONITOR;
+    if (a.Word(v0010::kStapleNotice) == 1) dwFlags |= DMF_STAPLENOTIFICATIONFORDOCMON;
+    b.PutDword(v0030::kFlags, dwFlags);
+    b.PutWord(v0030::kOwnerStringCode, a.Word(v0010::kOwnerStringCode));
 }
 
+// Builds the 0040 body in B from the 0030 body in A; the document name's two parts join.
 void Convert0030To0040(const BYTE* pA, BYTE* pB)
 {
     std::memset(pB, 0, kWorkSize);
-    Put16(pB, 0, Get16(pA, 0));
-    Put32(pB, 20, Get32(pA, 132));
-    Put16(pB, 24, Get16(pA, 136));
-    Put16(pB, 26, Get16(pA, 138));
-    DWORD cch = AppendWideText(pB, 28, 0, 25, pA, 140);
-    AppendWideText(pB, 28, cch, 25, pA, 424);
-    Put16(pB, 78, Get16(pA, 450));
-    AppendWideText(pB, 80, 0, 32, pA, 508);
-    Put32(pB, 144, Get32(pA, 572));
-    Put32(pB, 148, Get32(pA, 576));
+    ByteReader a(pA, kWorkSize);
+    ByteWriter b(pB, kWorkSize);
+    b.PutWord(BODY(wModelId), a.Word(v0030::kModelId));
+    b.PutDword(BODY(dwFlags), a.Dword(v0030::kFlags));
+    b.PutWord(BODY(wOwnerStringCode), a.Word(v0030::kOwnerStringCode));
+    b.PutWord(BODY(bSpecifyDocName), a.Word(v0030::kSpecifyDocName));
+    const DWORD cch = AppendWideText(pB, BODY(szDocumentName), 0, kDocumentNameChars, pA, v0030::kDocumentName);
+    AppendWideText(pB, BODY(szDocumentName), cch, kDocumentNameChars, pA, v0030::kDocumentNameRest);
+    b.PutWord(BODY(wStartPrintTime), a.Word(v0030::kStartPrintTime));
+    AppendWideText(pB, BODY(szIntUserSizeName), 0, kIntUserSizeNameChars, pA, v0030::kIntUserSizeName);
+    b.PutDword(BODY(dwIntUserPtWidth), a.Dword(v0030::kIntUserPtWidth));
+    b.PutDword(BODY(dwIntUserPtHeight), a.Dword(v0030::kIntUserPtHeight));
 }
 
+// The version word whose bytes are the four characters of text.
 constexpr DWORD VersionOf(const char (&text)[5])
 {
     return static_cast<DWORD>(static_cast<BYTE>(text[0])) | (static_cast<DWORD>(static_cast<BYTE>(text[1])) << 8) |
@@ -273,6 +310,7 @@ static_assert(VersionOf("DFBF") == OEM_DEVMODE_SIGNATURE);
 
 // ---- table access -----------------------------------------------------------------------
 
+// Bytes of a fixed-size keyword type; 0 for the types whose size the table gives.
 DWORD DmTypeNaturalSize(DWORD dwType)
 {
     switch (dwType) {
@@ -289,6 +327,7 @@ DWORD DmTypeNaturalSize(DWORD dwType)
 
 const DmKeywordEntry* GetDmKeywordTable() { return kKeywordTable; }
 
+// The table row of a keyword; null for an unknown one.
 const DmKeywordEntry* FindDmKeyword(LPCSTR pszKeyword)
 {
     if (!pszKeyword) return nullptr;
@@ -297,6 +336,7 @@ const DmKeywordEntry* FindDmKeyword(LPCSTR pszKeyword)
     return nullptr;
 }
 
+// Bytes a keyword's value takes in the record.
 DWORD DmKeywordSize(const DmKeywordEntry* pEntry)
 {
     if (!pEntry || pEntry->pfnReader) return 0;
@@ -305,6 +345,7 @@ DWORD DmKeywordSize(const DmKeywordEntry* pEntry)
     return DmTypeNaturalSize(pEntry->dwType);
 }
 
+// The nIndex-th name of a NUL-separated option list; null past its end.
 LPCSTR DmOptionName(LPCSTR pszOptions, DWORD nIndex)
 {
     if (!pszOptions) return nullptr;
@@ -315,6 +356,7 @@ LPCSTR DmOptionName(LPCSTR pszOptions, DWORD nIndex)
     return nullptr;
 }
 
+// The index of a name in a NUL-separated option list, case-sensitive; -1 when absent.
 int DmOptionIndex(LPCSTR pszOptions, LPCSTR pszName)
 {
     if (!pszOptions || !pszName) return -1;
@@ -327,12 +369,14 @@ int DmOptionIndex(LPCSTR pszOptions, LPCSTR pszName)
 
 // ---- record access ----------------------------------------------------------------------
 
+// Whether the record has the current size, signature and version.
 bool IsValidPrivateDevmode(const OEMPrivateDevmode* pdm)
 {
     return pdm && pdm->dwSize == OEM_PRIVATE_DEVMODE_SIZE && pdm->dwSignature == OEM_DEVMODE_SIGNATURE &&
            pdm->dwVersion == OEM_DEVMODE_VERSION;
 }
 
+// The valid private record at the end of a DEVMODE's driver-extra area; null otherwise.
 const OEMPrivateDevmode* GetPrivateDevmode(const DEVMODEW* pPublic)
 {
     if (!pPublic) return nullptr;
@@ -345,6 +389,7 @@ const OEMPrivateDevmode* GetPrivateDevmode(const DEVMODEW* pPublic)
     return IsValidPrivateDevmode(pdm) ? pdm : nullptr;
 }
 
+// The same for a DEVMODE that may be written.
 OEMPrivateDevmode* GetPrivateDevmode(DEVMODEW* pPublic)
 {
     return const_cast<OEMPrivateDevmode*>(GetPrivateDevmode(static_cast<const DEVMODEW*>(pPublic)));
@@ -352,6 +397,7 @@ OEMPrivateDevmode* GetPrivateDevmode(DEVMODEW* pPublic)
 
 DWORD GetPrivateDevmodeSize() { return OEM_PRIVATE_DEVMODE_SIZE; }
 
+// Fills a record with the defaults every plug-in starts from.
 BOOL InitPrivateDevmode(OEMPrivateDevmode* pdm)
 {
     if (!pdm) return FALSE;
@@ -365,6 +411,7 @@ BOOL InitPrivateDevmode(OEMPrivateDevmode* pdm)
     return TRUE;
 }
 
+// Reads one keyword's value: listed options as their names, the rest as stored.
 BOOL GetDmKeyword(const OEMPrivateDevmode* pdm, LPCSTR pszKeyword, DWORD* pdwType, void* pBuffer, DWORD cbBuffer)
 {
     if (!pdm || !pszKeyword) return FALSE;
@@ -391,6 +438,7 @@ BOOL GetDmKeyword(const OEMPrivateDevmode* pdm, LPCSTR pszKeyword, DWORD* pdwTyp
     return TRUE;
 }
 
+// Writes one keyword's value; an unlisted option name leaves the field as it was.
 BOOL SetDmKeyword(OEMPrivateDevmode* pdm, LPCSTR pszKeyword, const void* pValue)
 {
     if (!pdm || !pszKeyword || !pValue) return FALSE;
@@ -418,6 +466,7 @@ BOOL SetDmKeyword(OEMPrivateDevmode* pdm, LPCSTR pszKeyword, const void* pValue)
 
 // ---- merge and conversion ---------------------------------------------------------------
 
+// Carries every keyword, the model, printer id and owner-string code from source to target.
 BOOL MergePrivateDevmode(OEMPrivateDevmode* pTarget, const OEMPrivateDevmode* pSource, DWORD cbBuffer)
 {
     if (!pTarget || !pSource || cbBuffer < OEM_PRIVATE_DEVMODE_SIZE) return FALSE;
@@ -436,6 +485,8 @@ BOOL MergePrivateDevmode(OEMPrivateDevmode* pTarget, const OEMPrivateDevmode* pS
     return TRUE;
 }
 
+// Brings a record of any earlier version into the current layout; always succeeds, falling
+// back to the defaults for a record it cannot read.
 BOOL ConvertPrivateDevmode(OEMPrivateDevmode* pTarget, const void* pSourceRecord, DWORD cbCopy)
 {
     if (!pTarget) return TRUE;
@@ -444,23 +495,24 @@ BOOL ConvertPrivateDevmode(OEMPrivateDevmode* pTarget, const void* pSourceRecord
         return TRUE;
     }
     const BYTE* pSource = static_cast<const BYTE*>(pSourceRecord);
-    const DWORD dwSrcSize = Get32(pSource, 0);
-    const DWORD dwSrcSignature = Get32(pSource, 4);
-    const DWORD dwSrcVersion = Get32(pSource, 8);
+    ByteReader header(pSource, kHeader);
+    const DWORD dwSrcSize = header.Dword(offsetof(OEMPrivateDevmode, dwSize));
+    const DWORD dwSrcSignature = header.Dword(offsetof(OEMPrivateDevmode, dwSignature));
+    const DWORD dwSrcVersion = header.Dword(offsetof(OEMPrivateDevmode, dwVersion));
 
-    // 1. Foreign signature: defaults.
+    // A foreign record says nothing we can use: defaults.
     if (dwSrcSignature != OEM_DEVMODE_SIGNATURE) {
         InitPrivateDevmode(pTarget);
         return TRUE;
     }
-    // 2. Current record of the target's size: plain copy.
+    // A current record of the target's size needs no conversion: a plain copy.
     if (dwSrcSize == pTarget->dwSize && pTarget->dwSignature == OEM_DEVMODE_SIGNATURE &&
         dwSrcVersion == OEM_DEVMODE_VERSION && pTarget->dwVersion == OEM_DEVMODE_VERSION) {
         const DWORD cb = cbCopy < dwSrcSize ? cbCopy : dwSrcSize;
         if (static_cast<const void*>(pTarget) != pSourceRecord) std::memmove(pTarget, pSource, cb);
         return TRUE;
     }
-    // 3. Two work areas.
+    // Two work areas: each step of the chain builds the next version's body from A in B.
     BYTE* pA = nullptr;
     BYTE* pB = nullptr;
     if (!MemAllocZero(reinterpret_cast<void**>(&pA), kWorkSize) ||
@@ -468,31 +520,31 @@ BOOL ConvertPrivateDevmode(OEMPrivateDevmode* pTarget, const void* pSourceRecord
         if (pA) MemFree(pA);
         return TRUE;
     }
-    // 4. The source body (never more than the work area holds).
+    // The source body (never more than the work area holds).
     DWORD cbBody = dwSrcSize > kHeader ? dwSrcSize - kHeader : 0;
     if (dwSrcSize > kMaxSourceSize) cbBody = kWorkSize;
     std::memcpy(pA, pSource + kHeader, cbBody);
 
-    // 5. The version chain.
+    // The version chain, one version a step, up to the 0040 body.
     DWORD dwVersion = dwSrcVersion;
     bool bConverted = false;
     for (;;) {
         if (dwVersion == kVersion0010) {
             Convert0010To0020(pA, pB);
-            std::memcpy(pA, pB, 504);
+            std::memcpy(pA, pB, kBodySize0020);
             dwVersion = kVersion0020;
         } else if (dwVersion == kVersion0020) {
-            std::memset(pB, 0, 764);
-            std::memcpy(pB, pA, 504);
-            std::memcpy(pA, pB, 764);
+            std::memset(pB, 0, kBodySize0030);
+            std::memcpy(pB, pA, kBodySize0020);
+            std::memcpy(pA, pB, kBodySize0030);
             dwVersion = kVersion0030;
         } else if (dwVersion == kVersion0030) {
             Convert0030To0040(pA, pB);
-            std::memcpy(pA, pB, 188);
+            std::memcpy(pA, pB, kBodySize0040);
             dwVersion = kVersion0040;
         } else if (dwVersion == kVersion0040) {
             std::memset(pB, 0, OEM_PRIVATE_DEVMODE_BODY);
-            std::memcpy(pB, pA, 188);
+            std::memcpy(pB, pA, kBodySize0040);
             bConverted = true;
             break;
         } else {
@@ -500,7 +552,7 @@ BOOL ConvertPrivateDevmode(OEMPrivateDevmode* pTarget, const void* pSourceRecord
             break;
         }
     }
-    // 6. Into the target.
+    // Into the target, which must itself be a current record.
     if (bConverted) {
         if (pTarget->dwVersion != OEM_DEVMODE_VERSION) {
             KTPS_LOG(DBG_ERROR, "Unknown OEM Private DEVMODE signature.\n");
@@ -512,7 +564,6 @@ BOOL ConvertPrivateDevmode(OEMPrivateDevmode* pTarget, const void* pSourceRecord
             if (cbTarget > kHeader) std::memcpy(BodyOf(pTarget), pB, cbTarget - kHeader);
         }
     }
-    // 7.
     MemFree(pA);
     MemFree(pB);
     return TRUE;
@@ -520,6 +571,7 @@ BOOL ConvertPrivateDevmode(OEMPrivateDevmode* pTarget, const void* pSourceRecord
 
 // ---- the DevMode request ----------------------------------------------------------------
 
+// The host's DevMode request: size, defaults, conversion or merge, with each plug-in's own steps.
 BOOL HandleDevModeRequest(DWORD dwMode, POEMDMPARAM pParam, const DevModeRequestSteps* pSteps)
 {
     if (!pParam || dwMode < OEMDM_SIZE || dwMode > OEMDM_MERGE) {

@@ -260,18 +260,25 @@ void SplitValueName(LPCWSTR pszName, std::u16string* subKey, std::u16string* val
 
 }  // namespace
 
+HKEY PrinterDataReader::OpenUserValueKey(LPCWSTR pszName, REGSAM access, std::u16string* pValue)
+{
+    WCHAR szPath[kNameMax * 2];
+    if (!UserKeyPath(szPath, kNameMax * 2)) return nullptr;
+    std::u16string subKey;
+    SplitValueName(pszName, &subKey, pValue);
+    std::u16string path = szPath;
+    if (!subKey.empty()) path += u"\\" + subKey;
+    HKEY hKey = nullptr;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, &hKey) == ERROR_SUCCESS ? hKey : nullptr;
+}
+
 bool PrinterDataReader::ReadUserStore(LPCWSTR pszName, void* pBuffer, DWORD cbBuffer, DWORD* pcbRead,
                                       DWORD* pdwError)
 {
     *pdwError = ERROR_FILE_NOT_FOUND;
-    WCHAR szPath[kNameMax * 2];
-    if (!UserKeyPath(szPath, kNameMax * 2)) return false;
-    std::u16string subKey, value;
-    SplitValueName(pszName, &subKey, &value);
-    std::u16string path = szPath;
-    if (!subKey.empty()) path += u"\\" + subKey;
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return false;
+    std::u16string value;
+    HKEY hKey = OpenUserValueKey(pszName, KEY_READ, &value);
+    if (!hKey) return false;
     DWORD dwType = 0, cbData = cbBuffer;
     const LSTATUS status = RegQueryValueExW(hKey, value.c_str(), nullptr, &dwType, static_cast<BYTE*>(pBuffer), &cbData);
     RegCloseKey(hKey);
@@ -382,14 +389,9 @@ bool PrinterDataReader::Write(LPCWSTR pszName, DWORD dwType, const void* pData, 
 bool PrinterDataReader::Delete(LPCWSTR pszName, DWORD dwSource)
 {
     if (dwSource != PDS_USER) return false;
-    WCHAR szPath[kNameMax * 2];
-    if (!UserKeyPath(szPath, kNameMax * 2)) return false;
-    std::u16string subKey, value;
-    SplitValueName(pszName, &subKey, &value);
-    std::u16string path = szPath;
-    if (!subKey.empty()) path += u"\\" + subKey;
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS) return false;
+    std::u16string value;
+    HKEY hKey = OpenUserValueKey(pszName, KEY_ALL_ACCESS, &value);
+    if (!hKey) return false;
     const LSTATUS status = RegDeleteValueW(hKey, value.c_str());
     RegCloseKey(hKey);
     return status == ERROR_SUCCESS;

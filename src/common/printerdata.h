@@ -2,6 +2,9 @@
 // with a built-in default for every known value.
 #pragma once
 
+#include <string>
+
+#include "common/capability.h"
 #include "common/memory.h"
 #include "platform/spooler.h"
 #include "platform/win32.h"
@@ -14,16 +17,6 @@ enum PrinterDataSource : DWORD {
     PDS_PRINTER_DEFAULT = 3, // printer data under the name + "Default"
     PDS_RESERVED = 4,        // not implemented
 };
-
-// Capability bits of the first word of OEMSupportCapability.
-constexpr DWORD PDCAP_DOCUMENT_MONITOR = 0x00000002;
-constexpr DWORD PDCAP_ACCOUNT_MODE_B = 0x00000004;
-constexpr DWORD PDCAP_OWNER_PASSWORD = 0x00000200;
-constexpr DWORD PDCAP_ENCODED_SECRETS = 0x00010000;
-constexpr DWORD PDCAP_ACCOUNT_MODE_A = 0x00020000;
-constexpr DWORD PDCAP_DOCNAME_COMMENT = 0x00080000;
-constexpr DWORD PDCAP_INCH_MARGINS = 0x00800000;
-constexpr DWORD PDCAP_NO_ACCOUNT_ID = 0x02000000;
 
 constexpr DWORD JOB_ACCOUNT_INFO_MAX = 2048;   // bytes of OEMJobAccountInfo
 constexpr DWORD JOB_ACCOUNT_FLAGS_ABSENT = 28;
@@ -127,6 +120,9 @@ private:
     WORD ReadWord(LPCWSTR pszName, WORD wFallback);
     // HKCU path of this printer's per-user key; false without an OEMPrinterID.
     bool UserKeyPath(LPWSTR pszPath, DWORD cchPath);
+    // Opens the per-user key that holds the value pszName ("sub\\key\\value") with the access
+    // asked for and names the value in *pValue; null when the key does not exist.
+    HKEY OpenUserValueKey(LPCWSTR pszName, REGSAM access, std::u16string* pValue);
 
     HANDLE m_hPrinter;
     DWORD m_dwDefaultSource;

@@ -5,7 +5,6 @@
 
 #include "platform/win32.h"
 
-constexpr DWORD CAPABILITY_ENCODED_SECRETS = 0x00010000;
 constexpr DWORD SECRET_DECODED_BUFFER = 64;  // the decoder's output buffer
 constexpr DWORD SECRET_DECODE_LIMIT = 89;    // most bytes the base64 text may decode to
 

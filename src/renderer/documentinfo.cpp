@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/debug.h"
 
 namespace {
@@ -24,27 +25,15 @@ constexpr ItemDef kItems[DI_ITEM_COUNT] = {
 constexpr DWORD kAccountRecordSize = 536;
 constexpr DWORD kAccountFlagsAbsent = 28;
 
+// Bytes an item's storage takes: wide items count their maximum in characters.
 DWORD StorageSize(DWORD dwItem)
 {
     return DocumentInfo::IsWideItem(dwItem) ? kItems[dwItem].dwMax * sizeof(WCHAR) : kItems[dwItem].dwMax;
 }
 
-void PutDword(BYTE* p, DWORD v)
-{
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-    p[2] = static_cast<BYTE>(v >> 16);
-    p[3] = static_cast<BYTE>(v >> 24);
-}
-
-DWORD GetDwordAt(const BYTE* p)
-{
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
-}
-
 }  // namespace
 
+// Lays the items out one after another (each aligned to 4) in one heap block and starts them.
 DocumentInfo::DocumentInfo()
 {
     DWORD cbTotal = DI_HEADER_AREA;
@@ -55,18 +44,21 @@ DocumentInfo::DocumentInfo()
     void* p = nullptr;
     if (MemAllocZero(&p, cbTotal)) m_pTable = static_cast<BYTE*>(p);
     if (m_pTable) {
-        PutDword(m_pTable, DI_ITEM_COUNT);
-        PutDword(m_pTable + 4, cbTotal);
+        ByteWriter table(m_pTable, cbTotal);
+        table.PutDword(0, DI_ITEM_COUNT);
+        table.PutDword(4, cbTotal);
         Start();
     }
 }
 
+// Frees the table and the capture buffer.
 DocumentInfo::~DocumentInfo()
 {
     ReleaseCapture();
     if (m_pTable) MemFree(m_pTable);
 }
 
+// The header of an item inside the table.
 DocumentInfo::ItemHeader* DocumentInfo::Header(DWORD dwItem) const
 {
     return reinterpret_cast<ItemHeader*>(m_pTable + 8 + dwItem * sizeof(ItemHeader));
@@ -77,6 +69,7 @@ BYTE* DocumentInfo::Data(DWORD dwItem) const { return m_pTable + m_offsets[dwIte
 DWORD DocumentInfo::ItemKind(DWORD dwItem) { return dwItem < DI_ITEM_COUNT ? kItems[dwItem].dwKind : 0; }
 DWORD DocumentInfo::ItemMax(DWORD dwItem) { return dwItem < DI_ITEM_COUNT ? kItems[dwItem].dwMax : 0; }
 
+// Clears every item, then sets the account record and the user and machine names' start values.
 void DocumentInfo::Start()
 {
     if (!m_pTable) return;
@@ -89,7 +82,7 @@ void DocumentInfo::Start()
         h->dwMax = kItems[i].dwMax;
     }
     BYTE record[kAccountRecordSize] = {};
-    PutDword(record, kAccountFlagsAbsent);
+    ByteWriter(record, sizeof(record)).PutDword(0, kAccountFlagsAbsent);
     SetRecord(DII_ACCOUNT, record, sizeof(record));
     SetTextW(DII_USERNAME, u"UnknownUser");
     SetTextW(DII_MACHINENAME, u"UnknownHost");
@@ -97,6 +90,7 @@ void DocumentInfo::Start()
 
 bool DocumentInfo::IsSet(DWORD dwItem) const { return m_pTable && dwItem < DI_ITEM_COUNT && Header(dwItem)->bSet; }
 
+// Unsets an item and zeroes its storage, so nothing of an older value stays behind.
 void DocumentInfo::Clear(DWORD dwItem)
 {
     if (!m_pTable || dwItem >= DI_ITEM_COUNT) return;
@@ -105,6 +99,7 @@ void DocumentInfo::Clear(DWORD dwItem)
     std::memset(Data(dwItem), 0, StorageSize(dwItem));
 }
 
+// Copies a value into an item's storage, zero beyond it; false when it does not fit.
 bool DocumentInfo::Store(DWORD dwItem, const void* pData, DWORD cbData)
 {
     if (!m_pTable || dwItem >= DI_ITEM_COUNT || cbData > StorageSize(dwItem)) return false;
@@ -116,27 +111,32 @@ bool DocumentInfo::Store(DWORD dwItem, const void* pData, DWORD cbData)
     return true;
 }
 
+// Sets a 16-bit item, stored little-endian as the block carries it.
 bool DocumentInfo::SetWord(DWORD dwItem, WORD w)
 {
     if (ItemKind(dwItem) != DIK_WORD) return false;
-    const BYTE b[2] = {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8)};
+    BYTE b[2];
+    ByteWriter(b, sizeof(b)).PutWord(0, w);
     return Store(dwItem, b, 2);
 }
 
+// Sets a 32-bit item, stored little-endian as the block carries it.
 bool DocumentInfo::SetDword(DWORD dwItem, DWORD dw)
 {
     if (ItemKind(dwItem) != DIK_DWORD) return false;
     BYTE b[4];
-    PutDword(b, dw);
+    ByteWriter(b, sizeof(b)).PutDword(0, dw);
     return Store(dwItem, b, 4);
 }
 
+// Sets a record item as given.
 bool DocumentInfo::SetRecord(DWORD dwItem, const void* pData, DWORD cbData)
 {
     if (ItemKind(dwItem) != DIK_RECORD || !pData) return false;
     return Store(dwItem, pData, cbData);
 }
 
+// Sets an 8-bit text item, cut to its maximum with the terminator counted in its length.
 bool DocumentInfo::SetText(DWORD dwItem, LPCSTR pszText)
 {
     if (ItemKind(dwItem) != DIK_TEXT || IsWideItem(dwItem) || !pszText) return false;
@@ -147,6 +147,7 @@ bool DocumentInfo::SetText(DWORD dwItem, LPCSTR pszText)
     return true;
 }
 
+// Sets a wide text item, cut to its maximum in characters.
 bool DocumentInfo::SetTextW(DWORD dwItem, LPCWSTR pszText)
 {
     if (!IsWideItem(dwItem) || !pszText) return false;
@@ -158,21 +159,23 @@ bool DocumentInfo::SetTextW(DWORD dwItem, LPCWSTR pszText)
     return true;
 }
 
+// A set 16-bit item.
 bool DocumentInfo::GetWord(DWORD dwItem, WORD* pw) const
 {
     if (!IsSet(dwItem) || ItemKind(dwItem) != DIK_WORD || !pw) return false;
-    const BYTE* p = Data(dwItem);
-    *pw = static_cast<WORD>(p[0] | (p[1] << 8));
+    *pw = ByteReader(Data(dwItem), StorageSize(dwItem)).Word(0);
     return true;
 }
 
+// A set 32-bit item.
 bool DocumentInfo::GetDword(DWORD dwItem, DWORD* pdw) const
 {
     if (!IsSet(dwItem) || ItemKind(dwItem) != DIK_DWORD || !pdw) return false;
-    *pdw = GetDwordAt(Data(dwItem));
+    *pdw = ByteReader(Data(dwItem), StorageSize(dwItem)).Dword(0);
     return true;
 }
 
+// A set record item and its length.
 const void* DocumentInfo::GetRecord(DWORD dwItem, DWORD* pcb) const
 {
     if (!IsSet(dwItem) || ItemKind(dwItem) != DIK_RECORD) return nullptr;
@@ -180,18 +183,21 @@ const void* DocumentInfo::GetRecord(DWORD dwItem, DWORD* pcb) const
     return Data(dwItem);
 }
 
+// A set 8-bit text item; null otherwise.
 LPCSTR DocumentInfo::GetText(DWORD dwItem) const
 {
     if (!IsSet(dwItem) || ItemKind(dwItem) != DIK_TEXT || IsWideItem(dwItem)) return nullptr;
     return reinterpret_cast<LPCSTR>(Data(dwItem));
 }
 
+// A set wide text item; null otherwise.
 LPCWSTR DocumentInfo::GetTextW(DWORD dwItem) const
 {
     if (!IsSet(dwItem) || !IsWideItem(dwItem)) return nullptr;
     return reinterpret_cast<LPCWSTR>(Data(dwItem));
 }
 
+// The job-information block of the set items, on the private heap; the caller frees it.
 BYTE* DocumentInfo::Export(DWORD* pcbBlock) const
 {
     if (!m_pTable || !pcbBlock) return nullptr;
@@ -213,17 +219,19 @@ BYTE* DocumentInfo::Export(DWORD* pcbBlock) const
     void* p = nullptr;
     if (!MemAllocZero(&p, cbTotal)) return nullptr;
     BYTE* pOut = static_cast<BYTE*>(p);
-    PutDword(pOut, JOBINFO_SIGNATURE);
-    PutDword(pOut + 4, JOBINFO_VERSION);
-    PutDword(pOut + 8, nRecords);
-    PutDword(pOut + 12, cbTotal - JOBINFO_HEADER);
+    ByteWriter out(pOut, cbTotal);
+    out.PutDword(0, JOBINFO_SIGNATURE);
+    out.PutDword(4, JOBINFO_VERSION);
+    out.PutDword(8, nRecords);
+    out.PutDword(12, cbTotal - JOBINFO_HEADER);
     BYTE* pCursor = pOut + JOBINFO_HEADER;
     for (DWORD i = 0; i < DI_ITEM_COUNT; ++i) {
         if (!IsSet(i) || (IsWideItem(i) && cbUtf8[i] <= 0)) continue;
         DWORD cb = IsWideItem(i) ? static_cast<DWORD>(cbUtf8[i]) : Header(i)->dwLength;
-        PutDword(pCursor, i);
-        PutDword(pCursor + 4, kItems[i].dwKind);
-        PutDword(pCursor + 8, cb);
+        const size_t at = static_cast<size_t>(pCursor - pOut);
+        out.PutDword(at, i);
+        out.PutDword(at + 4, kItems[i].dwKind);
+        out.PutDword(at + 8, cb);
         if (IsWideItem(i)) {
             WideCharToMultiByte(CP_UTF8, 0, GetTextW(i), -1, reinterpret_cast<LPSTR>(pCursor + 12), cbUtf8[i], nullptr,
                                 nullptr);
@@ -251,13 +259,14 @@ const char* RefusalText(DWORD dwResult)
 
 }  // namespace
 
+// Whether every record lies inside the records and names an item; JII_OK or the first fault.
 DWORD DocumentInfo::CheckFraming(const BYTE* pRecords, DWORD cbRecords, DWORD nRecords)
 {
+    ByteReader records(pRecords, cbRecords);
     DWORD offset = 0, n = 0;
     while (offset < cbRecords && n < nRecords) {
         if (cbRecords - offset < JOBINFO_RECORD_HEADER) return JII_RECORD_OVERRUN;
-        const BYTE* r = pRecords + offset;
-        const DWORD dwItem = GetDwordAt(r), cbData = GetDwordAt(r + 8);
+        const DWORD dwItem = records.Dword(offset), cbData = records.Dword(offset + 8);
         if (cbData > cbRecords - offset - JOBINFO_RECORD_HEADER) return JII_RECORD_OVERRUN;
         if (dwItem >= DI_ITEM_COUNT) return JII_BAD_INDEX;
         offset += JOBINFO_RECORD_HEADER + cbData;
@@ -266,6 +275,7 @@ DWORD DocumentInfo::CheckFraming(const BYTE* pRecords, DWORD cbRecords, DWORD nR
     return n < nRecords ? JII_RECORD_OVERRUN : JII_OK;
 }
 
+// Takes one record's value into its item after the kind, length and text checks.
 DWORD DocumentInfo::ImportItem(DWORD dwItem, DWORD dwKind, const BYTE* pData, DWORD cbData)
 {
     if (dwKind != kItems[dwItem].dwKind) return JII_BAD_KIND;
@@ -300,26 +310,28 @@ DWORD DocumentInfo::ImportItem(DWORD dwItem, DWORD dwKind, const BYTE* pData, DW
     return JII_OK;
 }
 
+// Merges a job-information block: the header and framing whole, then record by record.
 DWORD DocumentInfo::Import(const BYTE* pBlock, DWORD cbBlock, DWORD* pdwRefused)
 {
     if (pdwRefused) *pdwRefused = 0;
     if (!m_pTable) return JII_TOO_SHORT;
     if (!pBlock || cbBlock < JOBINFO_HEADER) return JII_TOO_SHORT;
-    if (GetDwordAt(pBlock) != JOBINFO_SIGNATURE) return JII_SIGNATURE;
-    if (GetDwordAt(pBlock + 4) != JOBINFO_VERSION) return JII_VERSION;
-    const DWORD nRecords = GetDwordAt(pBlock + 8);
-    const DWORD cbRecords = GetDwordAt(pBlock + 12);
+    ByteReader block(pBlock, cbBlock);
+    if (block.Dword(0) != JOBINFO_SIGNATURE) return JII_SIGNATURE;
+    if (block.Dword(4) != JOBINFO_VERSION) return JII_VERSION;
+    const DWORD nRecords = block.Dword(8);
+    const DWORD cbRecords = block.Dword(12);
     if (cbRecords > cbBlock - JOBINFO_HEADER) return JII_TOO_SHORT;
     const BYTE* pRecords = pBlock + JOBINFO_HEADER;
     // Broken framing says nothing trustworthy about any record: the block goes whole.
     const DWORD dwFraming = CheckFraming(pRecords, cbRecords, nRecords);
     if (dwFraming != JII_OK) return dwFraming;
 
+    ByteReader records(pRecords, cbRecords);
     DWORD offset = 0;
     for (DWORD n = 0; offset < cbRecords && n < nRecords; ++n) {
-        const BYTE* r = pRecords + offset;
-        const DWORD dwItem = GetDwordAt(r), dwKind = GetDwordAt(r + 4), cbData = GetDwordAt(r + 8);
-        const DWORD dwResult = ImportItem(dwItem, dwKind, r + JOBINFO_RECORD_HEADER, cbData);
+        const DWORD dwItem = records.Dword(offset), dwKind = records.Dword(offset + 4), cbData = records.Dword(offset + 8);
+        const DWORD dwResult = ImportItem(dwItem, dwKind, pRecords + offset + JOBINFO_RECORD_HEADER, cbData);
         if (dwResult != JII_OK) {
             KTPS_LOG(DBG_WARN, "job information item %u refused (%s).\n", dwItem, RefusalText(dwResult));
             if (pdwRefused) *pdwRefused |= 1u << dwItem;
@@ -329,6 +341,7 @@ DWORD DocumentInfo::Import(const BYTE* pBlock, DWORD cbBlock, DWORD* pdwRefused)
     return JII_OK;
 }
 
+// Holds stream bytes back, doubling the buffer up to its limit; false when they cannot be held.
 bool DocumentInfo::Capture(const void* pData, DWORD cbData)
 {
     if (!cbData) return true;
@@ -351,6 +364,7 @@ bool DocumentInfo::Capture(const void* pData, DWORD cbData)
     return true;
 }
 
+// Frees the held-back bytes.
 void DocumentInfo::ReleaseCapture()
 {
     if (m_pCapture) MemFree(m_pCapture);

@@ -2,17 +2,12 @@
 // (the job-information block), and the capture buffer that holds back the stream's start.
 #pragma once
 
+#include "common/jobinfoprotocol.h"
 #include "common/memory.h"
 #include "platform/win32.h"
 
 constexpr DWORD DI_ITEM_COUNT = 32;
 constexpr DWORD DI_HEADER_AREA = 648;  // table header and item headers before the item data
-
-// Item kinds.
-constexpr DWORD DIK_WORD = 1;
-constexpr DWORD DIK_DWORD = 2;
-constexpr DWORD DIK_RECORD = 3;
-constexpr DWORD DIK_TEXT = 4;
 
 // Items used by the plug-in.
 enum DocumentInfoItem : DWORD {
@@ -37,11 +32,6 @@ enum DocumentInfoItem : DWORD {
     DII_MAILADDRESS = 20,
     DII_FAX = 21,
 };
-
-constexpr DWORD JOBINFO_SIGNATURE = 0x4B744A49;  // "IJtK"
-constexpr DWORD JOBINFO_VERSION = 1;
-constexpr DWORD JOBINFO_HEADER = 16;
-constexpr DWORD JOBINFO_RECORD_HEADER = 12;
 
 constexpr DWORD CAPTURE_INITIAL = 0x10000;
 constexpr DWORD CAPTURE_LIMIT = 0x3FF000;

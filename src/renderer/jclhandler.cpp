@@ -1,8 +1,7 @@
-// "JclHandler" (job header and trailer) and "DocumentMonitor".
+// "JclHandler": the job-control header in front of the stream and the trailer after it.
 #include <cstring>
 #include <string>
 
-#include "common/debug.h"
 #include "common/devmode.h"
 #include "renderer/documentinfo.h"
 #include "renderer/pjlheader.h"
@@ -10,12 +9,6 @@
 #include "renderer/rsettings.h"
 
 namespace {
-
-const OEMPrivateDevmode* Private(void* p)
-{
-    auto* pdm = static_cast<const OEMPrivateDevmode*>(p);
-    return pdm && IsValidPrivateDevmode(pdm) ? pdm : nullptr;
-}
 
 class JclHandler final : public RenderingFunction {
 public:
@@ -25,7 +18,7 @@ public:
     {
         const HRESULT hr = RenderingFunction::AttachSystem(pSystem);
         if (FAILED(hr)) return hr;
-        RenderReaders r(m_hPrinter, Private(m_pPrivateDM), m_pCore, m_pdevobj);
+        RenderReaders r(m_hPrinter, ValidPrivate(), m_pCore, m_pdevobj);
         char szFormat[64] = {}, szCtrlD[64] = {}, szMeta[64] = {};
         if ((m_dwKind != RS_KIND_SERIALIZE && m_dwKind != RS_KIND_DIRECT) || !r.IsValid() ||
             !r.Option("%OutputFormat", szFormat, sizeof(szFormat)) || !r.Option("%CtrlDAfter", szCtrlD, sizeof(szCtrlD)) ||
@@ -44,7 +37,7 @@ public:
         if (m_bNoJobControl || m_bWritten) return S_OK;
         DocumentInfo* pInfo = nullptr;
         if (FAILED(m_pSystem->GetDocumentInfo(&pInfo)) || !pInfo) return S_OK;
-        const OEMPrivateDevmode* pdm = Private(m_pPrivateDM);
+        const OEMPrivateDevmode* pdm = ValidPrivate();
         RenderReaders r(m_hPrinter, pdm, m_pCore, m_pdevobj);
         if (!r.IsValid()) return S_OK;
         m_wDialect = JclDialect(r.data());
@@ -88,35 +81,9 @@ private:
     bool m_bCtrlDAfter = false;
     bool m_bMetafile = false;
     bool m_bWritten = false;
-    WORD m_wDialect = 0;
-};
-
-// Hands the job to the document monitor in PreConfig mode. The monitor's client bridge lives
-// with the common core; without it installed the function stays silent, as a missing
-// monitor should leave printing untouched.
-class DocumentMonitor final : public RenderingFunction {
-public:
-    LPCSTR Name() const override { return "DocumentMonitor"; }
-
-    HRESULT AttachSystem(IRenderingSystem* pSystem) override
-    {
-        const HRESULT hr = RenderingFunction::AttachSystem(pSystem);
-        if (FAILED(hr)) return hr;
-        RenderReaders r(m_hPrinter, Private(m_pPrivateDM), m_pCore, m_pdevobj);
-        bool bUse = false;
-        if (!r.IsValid() || !r.data().IsPreConfig(0) || !r.data().TestCapability(PDCAP_DOCUMENT_MONITOR) ||
-            !r.settings().GetBool("$UseDocumentMonitor", reinterpret_cast<DWORD*>(&m_dwUse)) || !m_dwUse) {
-            (void)bUse;
-            DetachSystem();
-        }
-        return S_OK;
-    }
-
-private:
-    DWORD m_dwUse = 0;
+    WORD m_wDialect = JCL_NONE;
 };
 
 }  // namespace
 
 RenderingFunction* CreateJclHandlerFunction() { return new JclHandler; }
-RenderingFunction* CreateDocumentMonitorFunction() { return new DocumentMonitor; }

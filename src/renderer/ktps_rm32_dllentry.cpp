@@ -1,36 +1,32 @@
-// The module's exports: DllMain, DllGetClassObject, DllCanUnloadNow.
-#include "common/coremain.h"
-#include "common/debug.h"
-#include "renderer/pluginclassfactory.h"
+// The rendering plug-in's exports: DllMain, DllGetClassObject, DllCanUnloadNow.
+#include "common/comserver.h"
+#include "platform/oemps.h"
+#include "renderer/pluginrenderingsystem.h"
 
 volatile LONG g_cServerLocks = 0;
 volatile LONG g_cLiveObjects = 0;
 
-LUMENO_EXPORT BOOL DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
-{
-    switch (dwReason) {
-    case DLL_PROCESS_ATTACH: return CoreInitialize(hInstance);
-    case DLL_PROCESS_DETACH: CoreTerminate(); return TRUE;
-    default: return TRUE;
-    }
-}
+namespace {
 
+// The rendering plug-in's COM server: PluginClassFactory making PluginRenderingSystem.
+struct RenderServer {
+    using Object = PluginRenderingSystem;
+    static constexpr CLSID kClassId = CLSID_OEMRENDER;
+    static constexpr const char* kFactoryName = "PluginClassFactory";
+    static constexpr const char* kObjectName = "PluginRenderingSystem";
+    static volatile LONG& Locks() { return g_cServerLocks; }
+};
+
+}  // namespace
+
+// Sets the common core up at load and tears it down at unload.
+LUMENO_EXPORT BOOL DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) { return ServerDllMain(hInstance, dwReason); }
+
+// Serves the rendering class only.
 LUMENO_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!(rclsid == CLSID_OEMRENDER)) {
-        KTPS_LOG(DBG_ERROR, "unsupported class id.\n");
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    auto* pFactory = new PluginClassFactory;
-    if (!pFactory) {
-        KTPS_LOG(DBG_ERROR, "cannot create the PluginClassFactory.\n");
-        return E_OUTOFMEMORY;
-    }
-    const HRESULT hr = pFactory->QueryInterface(riid, ppv);
-    pFactory->Release();
-    return hr;
+    return ServerGetClassObject<RenderServer>(rclsid, riid, ppv);
 }
 
-LUMENO_EXPORT HRESULT DllCanUnloadNow() { return g_cServerLocks == 0 ? S_OK : S_FALSE; }
+// The module may go once no lock is held.
+LUMENO_EXPORT HRESULT DllCanUnloadNow() { return ServerCanUnloadNow<RenderServer>(); }

@@ -85,34 +85,34 @@ public:
     void Raw(const std::string& s) { m_out.append(s); }
     void Setting(const char* k, const std::string& v)
     {
-        if (m_d >= 2 && Accepts(k, v)) Line({"@PJL SET ", k, "=", v.c_str()});
+        if (m_d >= JCL_PJL && Accepts(k, v)) Line({"@PJL SET ", k, "=", v.c_str()});
     }
     void QSetting(const char* k, const std::string& v)
     {
-        if (m_d >= 2 && Accepts(k, v)) Line({"@PJL SET ", k, "=\"", v.c_str(), "\""});
+        if (m_d >= JCL_PJL && Accepts(k, v)) Line({"@PJL SET ", k, "=\"", v.c_str(), "\""});
     }
     void Comment(const char* k, const std::string& v)
     {
-        if (m_d >= 2 && Accepts(k, v)) Line({"@PJL COMMENT ", k, "=", v.c_str()});
+        if (m_d >= JCL_PJL && Accepts(k, v)) Line({"@PJL COMMENT ", k, "=", v.c_str()});
     }
     void RawAttr(const std::string& text)
     {
         if (text.empty() || !Accepts("raw attribute", text)) return;
-        if (m_d == 1) Line({text.c_str()});
-        else if (m_d == 3) Line({"@PJL SET JOBATTR=\"", text.c_str(), "\""});
+        if (m_d == JCL_ATTRIBUTE) Line({text.c_str()});
+        else if (m_d == JCL_PJL_JOBATTR) Line({"@PJL SET JOBATTR=\"", text.c_str(), "\""});
     }
     void Attr(const char* k, const std::string& v)
     {
         if (!Accepts(k, v)) return;
-        if (m_d == 1) Line({"@", k, "=", v.c_str()});
-        else if (m_d == 3) Line({"@PJL SET JOBATTR=\"@", k, "=", v.c_str(), "\""});
+        if (m_d == JCL_ATTRIBUTE) Line({"@", k, "=", v.c_str()});
+        else if (m_d == JCL_PJL_JOBATTR) Line({"@PJL SET JOBATTR=\"@", k, "=", v.c_str(), "\""});
     }
     // True when the value can stand in a line of this dialect.
     bool Fits(const std::string& v) const
     {
         for (const char c : v) {
             const auto b = static_cast<unsigned char>(c);
-            if (b < 0x20 || b == 0x7F || (c == '"' && m_d >= 2)) return false;
+            if (b < 0x20 || b == 0x7F || (c == '"' && m_d >= JCL_PJL)) return false;
         }
         return true;
     }
@@ -389,7 +389,7 @@ void Composer::AccountModeB()
 
 void Composer::JobTypeBlock(int nCode)
 {
-    const bool bAttr = m_w.dialect() == 1;
+    const bool bAttr = m_w.dialect() == JCL_ATTRIBUTE;
     const bool bEncrypt = m_d.TestCapability(PDCAP_ENCODED_SECRETS);
     switch (nCode) {
     case 1:
@@ -498,7 +498,7 @@ void Composer::Run()
     }
     m_nJobType = JobTypeCode(m_r);
     m_w.Raw(kUEL);
-    if (m_w.dialect() >= 2) m_w.Setting("STRINGCODESET", "UTF8");
+    if (m_w.dialect() >= JCL_PJL) m_w.Setting("STRINGCODESET", "UTF8");
     DWORD dwMode = 0;
     bool bPassword = false;
     OwnerSourceRow(&dwMode, &bPassword);
@@ -507,15 +507,14 @@ void Composer::Run()
     else if (m_d.TestCapability(PDCAP_ACCOUNT_MODE_B)) AccountModeB();
     else OwnerMode(dwMode, bPassword);
     if (m_nJobType != 0) JobTypeBlock(m_nJobType);
-    m_w.Raw(m_w.dialect() == 1 ? "@PL>PostScript\r\n" : "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
+    m_w.Raw(m_w.dialect() == JCL_ATTRIBUTE ? "@PL>PostScript\r\n" : "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
 }
 
 }  // namespace
 
 WORD JclDialect(PrinterDataReader& data)
 {
-    const WORD w = data.GetSupportJCL();
-    return w >= 1 && w <= 3 ? w : JCL_NONE;
+    return JclDialectOf(data.GetSupportJCL());
 }
 
 void ComposeJobHeader(DocumentInfo& info, RenderReaders& r, WORD wModelId, WORD wOwnerStringCode, bool,
@@ -534,5 +533,5 @@ void ComposeJobTrailer(WORD wDialect, std::string* pOut)
     pOut->clear();
     if (wDialect == JCL_NONE) return;
     *pOut = kUEL;
-    *pOut += wDialect == 1 ? "@EOJO\r\n" : "@PJL EOJ\r\n";
+    *pOut += wDialect == JCL_ATTRIBUTE ? "@EOJO\r\n" : "@PJL EOJ\r\n";
 }

@@ -3,14 +3,9 @@
 
 #include <string>
 
+#include "common/jcldialect.h"
 #include "renderer/documentinfo.h"
 #include "renderer/rsettings.h"
-
-// Job-control dialects (OEMSupportJCL).
-constexpr WORD JCL_NONE = 0;
-constexpr WORD JCL_ATTRIBUTE = 1;  // "@" attributes
-constexpr WORD JCL_PJL = 2;
-constexpr WORD JCL_PJL_JOBATTR = 3;
 
 WORD JclDialect(PrinterDataReader& data);
 // Composes the header into *pOut (empty for dialect 0). Fills DocumentInfo items 14, 15 and 19

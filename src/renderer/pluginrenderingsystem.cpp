@@ -4,9 +4,11 @@
 
 #include "common/debug.h"
 #include "common/devmode.h"
+#include "common/jobinfoprotocol.h"
 #include "common/secret.h"
 #include "platform/spooljob.h"
 #include "platform/spooler.h"
+#include "renderer/jobfacts.h"
 #include "renderer/jobstrings.h"
 #include "renderer/propertyline.h"
 #include "renderer/rsettings.h"
@@ -47,32 +49,6 @@ BOOL AfterMerge(POEMDMPARAM pParam, OEMPrivateDevmode* pOut, void*)
         pParam->pPublicDMOut)
         pParam->pPublicDMOut->dmCollate = 1;
     return TRUE;
-}
-
-// Printer data for the job-owner side.
-bool CbOwnerName(void* ctx, DWORD dwSource, LPWSTR psz, DWORD cb)
-{
-    return static_cast<PrinterDataReader*>(ctx)->Read(u"OEMJobOwnerName", psz, cb, dwSource == 2 ? PDS_PRINTER : dwSource);
-}
-bool CbAccountMode(void* ctx) { return static_cast<PrinterDataReader*>(ctx)->GetJobAccountMode(); }
-bool CbAccountRecord(void* ctx, BYTE record[JOB_ACCOUNT_RECORD_SIZE])
-{
-    static_assert(sizeof(JobAccountRecord) == JOB_ACCOUNT_RECORD_SIZE);
-    JobAccountRecord r{};
-    if (!static_cast<PrinterDataReader*>(ctx)->GetJobAccountRecord(&r)) return false;
-    std::memcpy(record, &r, sizeof(r));
-    return true;
-}
-bool CbSelectId(void* ctx, LPSTR psz, DWORD cb)
-{
-    return static_cast<PrinterDataReader*>(ctx)->ReadInstallableOption("KTSelectID", psz, cb);
-}
-
-void WideTo8(LPCWSTR psz, LPSTR pszOut, DWORD cbOut)
-{
-    pszOut[0] = 0;
-    if (psz && *psz) WideCharToMultiByte(CP_ACP, 0, psz, -1, pszOut, static_cast<int>(cbOut), nullptr, nullptr);
-    pszOut[cbOut - 1] = 0;
 }
 
 }  // namespace
@@ -503,148 +479,15 @@ HRESULT PluginRenderingSystem::WriteSpoolBuf(const void* pData, DWORD cbSize)
 
 void PluginRenderingSystem::FillDocumentInfo(OEMPDEV* pdev, LPCWSTR pszDocName, DWORD dwJobId)
 {
-    DocumentInfo* pInfo = pdev->pDocInfo;
-    PDEVOBJ pdevobj = m_pdevobj;
-    RenderReaders r(pdevobj->hPrinter, PrivateOf(pdevobj), Core(), pdevobj);
+    RenderReaders r(m_pdevobj->hPrinter, PrivateOf(m_pdevobj), Core(), m_pdevobj);
     if (!r.IsValid()) return;
-    IPrintCorePS2* pCore = Core();
-    const bool bPreConfig = r.data().IsPreConfig(0);
-
-    // N-up value.
-    {
-        WORD wNup = 0;
-        bool bDecided = false;
-        bool bSkipSignature = false;
-        if (pCore) {
-            DWORD dwType = 0, cbNeeded = 0;
-            BYTE data[8] = {};
-            if (SUCCEEDED(pCore->GetGlobalAttribute(pdevobj, 0, "ColorDevice", &dwType, data, sizeof(data), &cbNeeded)) &&
-                dwType == kADT_BOOL && data[0] && r.OptionIs("KTSigFuncChange", "True"))
-                bSkipSignature = true;
-        }
-        char sz[64] = {};
-        if (!bSkipSignature && r.Option("KTSignature", sz, sizeof(sz)) && std::strcmp(sz, "None") != 0) {
-            wNup = 2;
-            bDecided = true;
-        }
-        bool bBooklet = false;
-        if (!bDecided && r.OptionIs("%MetafileSpooling", "True") && r.Bool("$BookletSetting", &bBooklet) && bBooklet) {
-            wNup = 2;
-            bDecided = true;
-        }
-        if (!bDecided && r.Option("%PagePerSheet", sz, sizeof(sz))) {
-            LONG l = 0;
-            if (r.settings().ReadOptionNumber("%PagePerSheet", &l)) wNup = static_cast<WORD>(l);
-            bDecided = true;
-        }
-        if (bDecided) pInfo->SetWord(DII_NUP, wNup);
-    }
-
-    // Document name and the job's facts from the spooler.
-    DWORD cbJob = 0;
-    GetJobW(pdevobj->hPrinter, dwJobId, 1, nullptr, 0, &cbJob);
-    if (cbJob) {
-        void* p = nullptr;
-        if (MemAllocZero(&p, cbJob)) {
-            if (GetJobW(pdevobj->hPrinter, dwJobId, 1, static_cast<BYTE*>(p), cbJob, &cbJob)) {
-                const auto* ji = static_cast<const JOB_INFO_1W*>(p);
-                pInfo->SetDword(DII_JOBID, ji->JobId);
-                if (ji->pDocument && ji->pDocument[0]) pInfo->SetTextW(DII_DOCNAME, ji->pDocument);
-                if (ji->pUserName && ji->pUserName[0]) pInfo->SetTextW(DII_USERNAME, ji->pUserName);
-                if (LPCWSTR m = ji->pMachineName) {
-                    if (m[0] == u'\\' && m[1] == u'\\') m += 2;
-                    if (m[0]) pInfo->SetTextW(DII_MACHINENAME, m);
-                }
-            }
-            MemFree(p);
-        }
-    }
-    if (!pInfo->IsSet(DII_JOBID)) pInfo->SetDword(DII_JOBID, dwJobId);
-    if (!pInfo->IsSet(DII_DOCNAME) && pszDocName) pInfo->SetTextW(DII_DOCNAME, pszDocName);
-    DWORD cbPrinter = 0;
-    GetPrinterW(pdevobj->hPrinter, 2, nullptr, 0, &cbPrinter);
-    if (cbPrinter) {
-        void* p = nullptr;
-        if (MemAllocZero(&p, cbPrinter)) {
-            if (GetPrinterW(pdevobj->hPrinter, 2, static_cast<BYTE*>(p), cbPrinter, &cbPrinter)) {
-                const auto* pi = static_cast<const PRINTER_INFO_2W*>(p);
-                char sz[262] = {};
-                WideTo8(pi->pPortName, sz, 33);
-                pInfo->SetText(DII_PORTNAME, sz);
-                WideTo8(pi->pPrinterName, sz, 261);
-                pInfo->SetText(DII_PRINTERNAME, sz);
-            }
-            MemFree(p);
-        }
-    }
-
-    if (bPreConfig) {
-        PrinterDataReader& d = r.data();
-        WCHAR szW[64] = {};
-        char sz[SECRET_DECODED_BUFFER] = {};
-        if (d.GetSecurePrintUserName(szW, sizeof(szW))) {
-            WideTo8(szW, sz, sizeof(sz));
-            pInfo->SetText(DII_SECUREUSER, sz);
-        }
-        std::memset(szW, 0, sizeof(szW));
-        if (d.GetSecurePrintPIN(szW, sizeof(szW)) &&
-            GetStoredSecret(szW, d.TestCapability(PDCAP_ENCODED_SECRETS), sz, sizeof(sz)))
-            pInfo->SetText(DII_SECUREPIN, sz);
-        std::memset(szW, 0, sizeof(szW));
-        if (d.GetJobOwnerName(szW, sizeof(szW))) {
-            WideTo8(szW, sz, sizeof(sz));
-            pInfo->SetText(DII_OWNERNAME, sz);
-        }
-        std::memset(szW, 0, sizeof(szW));
-        if (d.GetJobOwnerPassword(szW, sizeof(szW))) {
-            WideTo8(szW, sz, sizeof(sz));
-            pInfo->SetText(DII_OWNERPASSWORD, sz);
-        }
-        std::memset(szW, 0, sizeof(szW));
-        if (d.GetMailAddress(szW, sizeof(szW))) {
-            char szMail[129] = {};
-            WideTo8(szW, szMail, sizeof(szMail));
-            pInfo->SetText(DII_MAILADDRESS, szMail);
-        }
-        const JobDataCallbacks cb = {CbOwnerName, CbAccountMode, CbAccountRecord, CbSelectId, &d};
-        BYTE record[JOB_ACCOUNT_RECORD_SIZE] = {};
-        MakeAccountRecord(cb, record);
-        pInfo->SetRecord(DII_ACCOUNT, record, sizeof(record));
-    }
-
-    // Tab-margin shift mode.
-    if (pCore) {
-        char szFeature[66] = {}, szAnswer[256] = {};
-        DWORD cbNeeded = 0;
-        r.MapKeyword("KTTabMarginShiftEx", szFeature, sizeof(szFeature) - 2);
-        const DWORD cbIn = static_cast<DWORD>(std::strlen(szFeature) + 2);
-        if (SUCCEEDED(pCore->GetOptions(pdevobj, 0, szFeature, cbIn, szAnswer, sizeof(szAnswer) - 2, &cbNeeded))) {
-            if (std::strcmp(szAnswer, szFeature) == 0) {
-                if (std::strcmp(szAnswer + std::strlen(szAnswer) + 1, "True") == 0) pInfo->SetWord(DII_TABMARGINSHIFT, 2);
-            } else {
-                std::memset(szFeature, 0, sizeof(szFeature));
-                std::memset(szAnswer, 0, sizeof(szAnswer));
-                r.MapKeyword("KTTabMarginShift", szFeature, sizeof(szFeature) - 2);
-                const DWORD cbIn2 = static_cast<DWORD>(std::strlen(szFeature) + 2);
-                if (SUCCEEDED(pCore->GetOptions(pdevobj, 0, szFeature, cbIn2, szAnswer, sizeof(szAnswer) - 2, &cbNeeded)))
-                    pInfo->SetWord(DII_TABMARGINSHIFT, std::strcmp(szAnswer, szFeature) == 0 ? 1 : 3);
-            }
-        }
-    }
-
-    // Output bin display name.
-    char szBin[64] = {};
-    if (pCore && r.Option("OutputBin", szBin, sizeof(szBin))) {
-        DWORD dwType = 0, cbNeeded = 0;
-        WCHAR szName[81] = {};
-        if (SUCCEEDED(pCore->GetOptionAttribute(pdevobj, 0, "OutputBin", szBin, "DisplayName", &dwType,
-                                                reinterpret_cast<BYTE*>(szName), sizeof(szName) - 2, &cbNeeded)) &&
-            dwType == kADT_UNICODE) {
-            char sz[81] = {};
-            WideTo8(szName, sz, sizeof(sz));
-            pInfo->SetText(DII_OUTPUTBIN, sz);
-        }
-    }
+    DocumentInfo& info = *pdev->pDocInfo;
+    SetNupFact(info, r, Core(), m_pdevobj);
+    SetSpoolerJobFacts(info, m_pdevobj->hPrinter, dwJobId, pszDocName);
+    SetPrinterFacts(info, m_pdevobj->hPrinter);
+    if (r.data().IsPreConfig(0)) SetPreConfiguredFacts(info, r.data());
+    SetTabMarginShiftFact(info, r, Core(), m_pdevobj);
+    SetOutputBinFact(info, r, Core(), m_pdevobj);
 }
 
 BOOL PluginRenderingSystem::HookStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId)
@@ -713,21 +556,19 @@ BOOL PluginRenderingSystem::HookSendPage(SURFOBJ* pso)
 
 ULONG PluginRenderingSystem::HookEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut)
 {
-    constexpr ULONG kPrivateEscape = 0x4B545056;
-    constexpr DWORD kJobInfoTag = 0x4B545053;
     OEMPDEV* pdev = OemPdevOf(pso);
     if (!pdev) return 0;
     if (iEsc == QUERYESCSUPPORT) {
         if (pvIn && cjIn >= 4) {
             DWORD dwCode = 0;
             std::memcpy(&dwCode, pvIn, 4);
-            if (dwCode == kPrivateEscape) return 1;
+            if (dwCode == JOBINFO_ESCAPE) return 1;
         }
-    } else if (iEsc == kPrivateEscape) {
+    } else if (iEsc == JOBINFO_ESCAPE) {
         if (pvIn && cjIn >= 4 && pdev->pDocInfo) {
             DWORD dwTag = 0;
             std::memcpy(&dwTag, pvIn, 4);
-            if (dwTag == kJobInfoTag) {
+            if (dwTag == JOBINFO_ESCAPE_TAG) {
                 const DWORD dwResult = pdev->pDocInfo->Import(static_cast<const BYTE*>(pvIn) + 4, cjIn - 4);
                 if (dwResult != JII_OK) KTPS_LOG(DBG_WARN, "job information refused (%u).\n", dwResult);
             }

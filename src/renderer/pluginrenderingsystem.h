@@ -60,7 +60,7 @@ public:
     HRESULT WriteSpooler(const void* pData, DWORD cbSize) override;
     HRESULT WriteSpoolBuf(const void* pData, DWORD cbSize) override;
 
-    // DDI hooks (ddihook.cpp).
+    // DDI hooks.
     BOOL HookStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
     BOOL HookEndDoc(SURFOBJ* pso, ULONG fl);
     BOOL HookSendPage(SURFOBJ* pso);

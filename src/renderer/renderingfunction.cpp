@@ -43,6 +43,12 @@ HRESULT RenderingFunction::AttachSystem(IRenderingSystem* pSystem)
     return S_OK;
 }
 
+const OEMPrivateDevmode* RenderingFunction::ValidPrivate() const
+{
+    auto* pdm = static_cast<const OEMPrivateDevmode*>(m_pPrivateDM);
+    return pdm && IsValidPrivateDevmode(pdm) ? pdm : nullptr;
+}
+
 void RenderingFunction::DetachSystem()
 {
     if (m_pCore) m_pCore->Release();

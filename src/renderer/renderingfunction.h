@@ -2,6 +2,7 @@
 // a handler per rendering event, dispatched in a fixed order.
 #pragma once
 
+#include "common/devmode.h"
 #include "common/memory.h"
 #include "renderer/renderingsystem.h"
 
@@ -36,6 +37,10 @@ public:
     bool IsAttached() const { return m_pSystem != nullptr; }
 
 protected:
+    // The private DEVMODE of the attached job when it is a valid record, else null: the
+    // functions read their settings only from a record they can trust.
+    const OEMPrivateDevmode* ValidPrivate() const;
+
     bool m_bInitialized = false;
     IRenderingSystem* m_pSystem = nullptr;
     DWORD m_dwKind = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/capability.h"
 #include "common/debug.h"
 #include "common/devmode.h"
 #include "common/multiunitvalue.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr DWORD INJECT_NEWSHEET_BEGIN = 0x10100001;
 constexpr DWORD INJECT_NEWSHEET_END = 0x10100002;
-constexpr DWORD PDCAP_ROTATE_SECOND = 0x00000008;
 
 const char kVerticalRotation[] =
     "/VerticalRotation{2 dict begin/OrgY exch def/OrgX exch def mysetup 180 matrix\r\n"
@@ -165,7 +165,22 @@ private:
     }
 
     void AdvancePageCounter();
+    // The fragment list of one injection point, in its fixed order.
     void RunList(DWORD dwIndex);
+    void RotateSecondPage(DWORD dwIndex);
+    void ManualInsertSize(DWORD dwIndex);
+    void ImageRotation(DWORD dwIndex);
+    void FrameNupOff(DWORD dwIndex);
+    void BindingImageShift(DWORD dwIndex);
+    void SignatureImageShift(DWORD dwIndex);
+    void SheetOrientation(DWORD dwIndex);
+    void ColorBalance(DWORD dwIndex);
+    void MixedSizeStaple(DWORD dwIndex);
+    void LineCorrection(DWORD dwIndex);
+    void SignatureOutline(DWORD dwIndex);
+    void InsertSheets(DWORD dwIndex);
+    void PreConfigSettings(DWORD dwIndex);
+    void SignatureAutoFit(DWORD dwIndex);
     void FitToPage(DWORD dwIndex);
     bool SignatureSizeCheck();
     bool SignatureTarget(char* out, DWORD cb);
@@ -422,132 +437,197 @@ void PSProcServer::PreConfigColorDuplex()
     }
 }
 
+// Runs the fragment list at one injection point; each fragment checks its point and settings itself.
 void PSProcServer::RunList(DWORD I)
 {
-    char sz[256] = {}, sz2[256] = {};
-    // 1: the second page of a rotated 2-up / 6-up sheet.
-    if (I == INJECT_NEWSHEET_END && m_bRotateSecond && R().data().TestCapability(PDCAP_ROTATE_SECOND) &&
-        Opt("%OutputFormat", sz)) {
-        if (Is(sz, "Portability"))
-            Write("userdict pagesave restore\r\ngrestore\r\ngrestore\r\n180 rotate\r\nclippath pathbbox exch 4 -1 roll add 3 1 "
-                  "roll add translate\r\nstartpage\r\ngsave userdict begin /pagesave save def end mysetup concat colspRefresh\r\n");
-        else
-            Write("grestore\r\ngrestore\r\n180 rotate\r\nclippath pathbbox exch 4 -1 roll add 3 1 roll add translate\r\n"
-                  "startpage\r\ngsave mysetup concat colspRefresh\r\n");
+    RotateSecondPage(I);
+    ManualInsertSize(I);
+    ImageRotation(I);
+    if (I == PSINJECT_ENDPROLOG || I == PSINJECT_BEGINSETUP || I == PSINJECT_BEGINPAGESETUP || I == PSINJECT_ENDPAGESETUP)
+        FitToPage(I);
+    FrameNupOff(I);
+    BindingImageShift(I);
+    SignatureImageShift(I);
+    SheetOrientation(I);
+    ColorBalance(I);
+    MixedSizeStaple(I);
+    LineCorrection(I);
+    SignatureOutline(I);
+    InsertSheets(I);
+    PreConfigSettings(I);
+    SignatureAutoFit(I);
+}
+
+// The second page of a rotated 2-up / 6-up sheet turns half round.
+void PSProcServer::RotateSecondPage(DWORD I)
+{
+    char sz[256] = {};
+    if (I != INJECT_NEWSHEET_END || !m_bRotateSecond || !R().data().TestCapability(PDCAP_ROTATE_SECOND) ||
+        !Opt("%OutputFormat", sz))
+        return;
+    if (Is(sz, "Portability"))
+        Write("userdict pagesave restore\r\ngrestore\r\ngrestore\r\n180 rotate\r\nclippath pathbbox exch 4 -1 roll add 3 1 "
+              "roll add translate\r\nstartpage\r\ngsave userdict begin /pagesave save def end mysetup concat colspRefresh\r\n");
+    else
+        Write("grestore\r\ngrestore\r\n180 rotate\r\nclippath pathbbox exch 4 -1 roll add 3 1 roll add translate\r\n"
+              "startpage\r\ngsave mysetup concat colspRefresh\r\n");
+}
+
+// The insert sheet of a manual size.
+void PSProcServer::ManualInsertSize(DWORD I)
+{
+    LONG w = 0, h = 0;
+    if (I != PSINJECT_ENDSETUP || !On("$IntUserSize") || !R().Long("$IntUserPtWidth", &w) ||
+        !R().Long("$IntUserPtHeight", &h))
+        return;
+    char body[512];
+    std::snprintf(body, sizeof(body),
+                  "/Custom /ProcSet findresource dup /setinsertsheet known {\r\n    /setinsertsheet get 2 dict dup\r\n"
+                  "    /ManualPageSize [%ld %ld] put\r\n    dup /ManualDirection %d put\r\n    exch exec pop\r\n}{pop} ifelse",
+                  static_cast<long>(w), static_cast<long>(h), w >= h ? 1 : 0);
+    NonPpdFeature("IntManualSize", "Custom", body);
+}
+
+// Image rotation: the procedure in the prolog, its call on each page the setting names.
+void PSProcServer::ImageRotation(DWORD I)
+{
+    char sz[256] = {};
+    if ((I != PSINJECT_ENDPROLOG && I != PSINJECT_ENDPAGESETUP) || !Text("$ImageRotation", sz) || Is(sz, "None")) return;
+    if (I == PSINJECT_ENDPROLOG) {
+        Resource("OEMVerticalRotation 1.0 0", kVerticalRotation);
+        return;
     }
-    // 2: insert sheet of a manual size.
-    if (I == 17 && On("$IntUserSize")) {
-        LONG w = 0, h = 0;
-        if (R().Long("$IntUserPtWidth", &w) && R().Long("$IntUserPtHeight", &h)) {
-            char body[512];
-            std::snprintf(body, sizeof(body),
-                          "/Custom /ProcSet findresource dup /setinsertsheet known {\r\n    /setinsertsheet get 2 dict dup\r\n"
-                          "    /ManualPageSize [%ld %ld] put\r\n    dup /ManualDirection %d put\r\n    exch exec pop\r\n}{pop} ifelse",
-                          static_cast<long>(w), static_cast<long>(h), w >= h ? 1 : 0);
-            NonPpdFeature("IntManualSize", "Custom", body);
-        }
-    }
-    // 3: image rotation.
-    if ((I == 15 || I == 102) && Text("$ImageRotation", sz) && !Is(sz, "None")) {
-        if (I == 15) {
-            Resource("OEMVerticalRotation 1.0 0", kVerticalRotation);
-        } else if (Is(sz, "All") || (Is(sz, "PortOnly") && Portrait()) || (Is(sz, "LandOnly") && !Portrait())) {
-            Write(RotationOrigin() + " OEMPluginDict /VerticalRotation get exec\r\n");
-        }
-    }
-    // 4: fit to page.
-    if (I == 15 || I == 16 || I == 101 || I == 102) FitToPage(I);
-    // 5: frame N-up off.
-    if (I == 17 && On("$DisableFrameNup") && Opt("%PagePerSheet", sz) && !Is(sz, "1"))
+    if (Is(sz, "All") || (Is(sz, "PortOnly") && Portrait()) || (Is(sz, "LandOnly") && !Portrait()))
+        Write(RotationOrigin() + " OEMPluginDict /VerticalRotation get exec\r\n");
+}
+
+// Frame N-up off.
+void PSProcServer::FrameNupOff(DWORD I)
+{
+    char sz[256] = {};
+    if (I == PSINJECT_ENDSETUP && On("$DisableFrameNup") && Opt("%PagePerSheet", sz) && !Is(sz, "1"))
         NonPpdFeature("FrameNup", "False", "/framenup where {pop /framenup false store} if");
-    // 6: image shift for binding margins.
-    if (I == 17 && Text("$BindMarginLocation", sz) && !Is(sz, "None")) {
-        LONG front = 0, back = 0;
-        if (R().Long("$BindMarginFrontWidth", &front) && R().Long("$BindMarginBackWidth", &back)) {
-            int f = 0, b = 0;
-            if (OneOf(sz, {"TopSef", "TopLef"})) f = 1, b = 2;
-            else if (OneOf(sz, {"BottomSef", "BottomLef"})) f = 2, b = 1;
-            else if (OneOf(sz, {"LeftSef", "LeftLef"})) f = 3, b = 4;
-            else if (OneOf(sz, {"RightSef", "RightLef"})) f = 4, b = 3;
-            std::snprintf(sz2, sizeof(sz2), "%d %s %d %s", f, Millimetres3(static_cast<DWORD>(front)).c_str(), b,
-                          Millimetres3(static_cast<DWORD>(back)).c_str());
-            CustomCall("ImageShift", "setimageshift", sz2);
-        }
-    }
-    // 7: signature image shift.
-    if (I == 17 && SignatureSet() && On("$SaddleMargin")) {
-        LONG w = 0;
-        if (R().Long("$SaddleMarginWidth", &w))
-            CustomCall("SignatureImageShift", "setsignatureimageshift", Millimetres3(static_cast<DWORD>(w)));
-    }
-    // 8: paper orientation of the sheet.
-    if (I == INJECT_NEWSHEET_BEGIN) {
-        int n = 0;
-        if (m_nPerSheet == 2 || m_nPerSheet == 6) n = Portrait() ? 1 : 0;
-        else n = Portrait() ? 0 : 1;
-        CustomCall("PaperOrientation", "setpaperorientation", std::to_string(n));
-    }
-    // 9: colour balance.
-    if (I == 16 && On("$ColorBalanceAdjustment")) {
-        for (const char* colour : {"Cyan", "Magenta", "Yellow", "Black"}) {
-            for (const char* level : {"High", "Middle", "Low"}) {
-                char kw[64];
-                std::snprintf(kw, sizeof(kw), "$ColorDensity_%s%s", colour, level);
-                LONG v = 0;
-                if (!R().Long(kw, &v)) continue;
-                std::snprintf(sz2, sizeof(sz2), "/%s/%s %d", colour, level, static_cast<int>(v));
-                CustomCall("ColorDensity", "setcolorbalance", sz2);
-            }
-        }
-    }
-    // 10: mixed-size stapling.
-    if (I == 17 && On("$MixSizedStapleDocument") && R().OptionIs("KTOutputOptions", "FinisherTypeA") &&
-        PageSize(sz, sizeof(sz)) && Opt("%Orientation", sz2)) {
-        const bool bLarge = OneOf(sz, {"A3", "B4", "Tabloid", "KT8-KAI", "KT8-KAI-GCO"});
-        if ((bLarge && Is(sz2, "Portrait")) || (!bLarge && Is(sz2, "Landscape"))) PpdFeature("KTStaple", "None");
-    }
-    // 11: line correction.
-    if (I == 17 && Text("$LineCorrection", sz) && Is(sz, "True")) Write(kLineCorrection);
-    // 12: signature outline.
-    if (I == 102 && SignatureSet()) {
-        bool b = true;
-        if (R().Bool("$DisableFrameNup", &b) && !b) PpdFeature("KTSigDrawOutline", "True");
-    }
-    // 13: insert sheets.
-    if (I == 17 && Opt("KTIntSheet", sz) && !Is(sz, "None")) {
-        char list[100] = {};
-        size_t n = 0;
-        for (int i = 1; i <= 20; ++i) {
-            char kw[32];
-            std::snprintf(kw, sizeof(kw), "$SeparatorLocation%d", i);
+}
+
+// The image shift for binding margins.
+void PSProcServer::BindingImageShift(DWORD I)
+{
+    char sz[256] = {};
+    LONG front = 0, back = 0;
+    if (I != PSINJECT_ENDSETUP || !Text("$BindMarginLocation", sz) || Is(sz, "None") ||
+        !R().Long("$BindMarginFrontWidth", &front) || !R().Long("$BindMarginBackWidth", &back))
+        return;
+    int f = 0, b = 0;
+    if (OneOf(sz, {"TopSef", "TopLef"})) f = 1, b = 2;
+    else if (OneOf(sz, {"BottomSef", "BottomLef"})) f = 2, b = 1;
+    else if (OneOf(sz, {"LeftSef", "LeftLef"})) f = 3, b = 4;
+    else if (OneOf(sz, {"RightSef", "RightLef"})) f = 4, b = 3;
+    char args[256] = {};
+    std::snprintf(args, sizeof(args), "%d %s %d %s", f, Millimetres3(static_cast<DWORD>(front)).c_str(), b,
+                  Millimetres3(static_cast<DWORD>(back)).c_str());
+    CustomCall("ImageShift", "setimageshift", args);
+}
+
+// The signature's image shift by the saddle margin.
+void PSProcServer::SignatureImageShift(DWORD I)
+{
+    LONG w = 0;
+    if (I == PSINJECT_ENDSETUP && SignatureSet() && On("$SaddleMargin") && R().Long("$SaddleMarginWidth", &w))
+        CustomCall("SignatureImageShift", "setsignatureimageshift", Millimetres3(static_cast<DWORD>(w)));
+}
+
+// The paper orientation of each new sheet; 2-up and 6-up sheets turn the other way.
+void PSProcServer::SheetOrientation(DWORD I)
+{
+    if (I != INJECT_NEWSHEET_BEGIN) return;
+    int n = 0;
+    if (m_nPerSheet == 2 || m_nPerSheet == 6) n = Portrait() ? 1 : 0;
+    else n = Portrait() ? 0 : 1;
+    CustomCall("PaperOrientation", "setpaperorientation", std::to_string(n));
+}
+
+// The colour balance: one call for every density that is set.
+void PSProcServer::ColorBalance(DWORD I)
+{
+    if (I != PSINJECT_BEGINSETUP || !On("$ColorBalanceAdjustment")) return;
+    for (const char* colour : {"Cyan", "Magenta", "Yellow", "Black"}) {
+        for (const char* level : {"High", "Middle", "Low"}) {
+            char kw[64];
+            std::snprintf(kw, sizeof(kw), "$ColorDensity_%s%s", colour, level);
             LONG v = 0;
-            if (!R().Long(kw, &v) || v == 0) continue;
-            char item[16];
-            const int cch = std::snprintf(item, sizeof(item), i == 1 ? "%ld" : " %ld", static_cast<long>(v));
-            if (cch < 0 || n + static_cast<size_t>(cch) > 99) break;
-            std::memcpy(list + n, item, static_cast<size_t>(cch));
-            n += static_cast<size_t>(cch);
-        }
-        NonPpdFeature("IntSheet", sz,
-                      std::string("1 dict dup/SeparatorPages[") + list +
-                          "]put\r\n/Custom/ProcSet findresource/setcoverseparator get exec");
-    }
-    // 14: pre-configured colour mode and duplex.
-    if (I == 16) {
-        DWORD dw = 0;
-        if (R().settings().GetBool("$InitSetting", &dw)) PreConfigColorDuplex();
-    }
-    // 15: signature auto-fit.
-    if (I == 17 && SignatureSet() && On("$SaddleMargin")) {
-        bool bAuto = false;
-        if (R().Bool("$AutoFit", &bAuto)) {
-            const char* v = bAuto ? "true" : "false";
-            NonPpdFeature("SignatureAutoFit", v,
-                          std::string("/Custom/ProcSet findresource/setsignatureautoscale 2 copy known\r\n{get ") + v +
-                              " exch exec}{pop pop} ifelse");
-            if (bAuto && m_bFitActive) Write("OEMPluginDict/PrimaryMatrix matrix currentmatrix put\r\n");
+            if (!R().Long(kw, &v)) continue;
+            char args[256] = {};
+            std::snprintf(args, sizeof(args), "/%s/%s %d", colour, level, static_cast<int>(v));
+            CustomCall("ColorDensity", "setcolorbalance", args);
         }
     }
+}
+
+// Finisher A staples mixed sizes only along the paper's long edge: otherwise no staple.
+void PSProcServer::MixedSizeStaple(DWORD I)
+{
+    char sz[256] = {}, orientation[256] = {};
+    if (I != PSINJECT_ENDSETUP || !On("$MixSizedStapleDocument") || !R().OptionIs("KTOutputOptions", "FinisherTypeA") ||
+        !PageSize(sz, sizeof(sz)) || !Opt("%Orientation", orientation))
+        return;
+    const bool bLarge = OneOf(sz, {"A3", "B4", "Tabloid", "KT8-KAI", "KT8-KAI-GCO"});
+    if ((bLarge && Is(orientation, "Portrait")) || (!bLarge && Is(orientation, "Landscape"))) PpdFeature("KTStaple", "None");
+}
+
+// Line correction.
+void PSProcServer::LineCorrection(DWORD I)
+{
+    char sz[256] = {};
+    if (I == PSINJECT_ENDSETUP && Text("$LineCorrection", sz) && Is(sz, "True")) Write(kLineCorrection);
+}
+
+// The signature's outline, unless frames are switched off.
+void PSProcServer::SignatureOutline(DWORD I)
+{
+    bool b = true;
+    if (I == PSINJECT_ENDPAGESETUP && SignatureSet() && R().Bool("$DisableFrameNup", &b) && !b)
+        PpdFeature("KTSigDrawOutline", "True");
+}
+
+// The insert sheets at their page numbers, as many as fit the list.
+void PSProcServer::InsertSheets(DWORD I)
+{
+    char sz[256] = {};
+    if (I != PSINJECT_ENDSETUP || !Opt("KTIntSheet", sz) || Is(sz, "None")) return;
+    char list[100] = {};
+    size_t n = 0;
+    for (int i = 1; i <= 20; ++i) {
+        char kw[32];
+        std::snprintf(kw, sizeof(kw), "$SeparatorLocation%d", i);
+        LONG v = 0;
+        if (!R().Long(kw, &v) || v == 0) continue;
+        char item[16];
+        const int cch = std::snprintf(item, sizeof(item), i == 1 ? "%ld" : " %ld", static_cast<long>(v));
+        if (cch < 0 || n + static_cast<size_t>(cch) > 99) break;
+        std::memcpy(list + n, item, static_cast<size_t>(cch));
+        n += static_cast<size_t>(cch);
+    }
+    NonPpdFeature("IntSheet", sz,
+                  std::string("1 dict dup/SeparatorPages[") + list + "]put\r\n/Custom/ProcSet findresource/setcoverseparator get exec");
+}
+
+// The pre-configured colour mode and duplex, when the printer's initial settings ask for them.
+void PSProcServer::PreConfigSettings(DWORD I)
+{
+    DWORD dw = 0;
+    if (I == PSINJECT_BEGINSETUP && R().settings().GetBool("$InitSetting", &dw)) PreConfigColorDuplex();
+}
+
+// The signature's auto-fit, and the matrix fit-to-page scales from when it is on.
+void PSProcServer::SignatureAutoFit(DWORD I)
+{
+    bool bAuto = false;
+    if (I != PSINJECT_ENDSETUP || !SignatureSet() || !On("$SaddleMargin") || !R().Bool("$AutoFit", &bAuto)) return;
+    const char* v = bAuto ? "true" : "false";
+    NonPpdFeature("SignatureAutoFit", v,
+                  std::string("/Custom/ProcSet findresource/setsignatureautoscale 2 copy known\r\n{get ") + v +
+                      " exch exec}{pop pop} ifelse");
+    if (bAuto && m_bFitActive) Write("OEMPluginDict/PrimaryMatrix matrix currentmatrix put\r\n");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // functions, and the per-user value the status monitor keeps up to date.
 #pragma once
 
+#include "common/capability.h"
 #include "platform/types.h"
 
-constexpr DWORD CAP_BIDI = 0x01000000;
 constexpr DWORD ENABLE_BIDI = 0x4;  // OEMEnableFunction slot 1
 constexpr int ENABLE_SLOT_BIDI = 1;
 constexpr DWORD BIDI_LINK_UP = 1;

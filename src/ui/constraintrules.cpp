@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/capability.h"
 #include "common/debug.h"
 #include "modellib/oupm.h"
 #include "ui/constrainttable.h"
 
 namespace {
 
-constexpr DWORD CAP_ACCOUNT_TOOL = 0x00100000;
 constexpr DWORD ENABLE_ACCOUNT_TOOL = 0x2;   // OEMEnableFunction slot 1: the tool is in use
 constexpr int ENABLE_SLOT_JOB_OWNER = 1;
 
@@ -99,7 +99,7 @@ bool FaxModuleInstalled(IRuleView* pView)
 // The account management tool is there, creatable and switched on for this printer.
 bool AccountToolInUse(IRuleView* pView)
 {
-    return pView->TestCapability(CAP_ACCOUNT_TOOL) && pView->CanCreateAccountTool() &&
+    return pView->TestCapability(PDCAP_OWNER_TOOL) && pView->CanCreateAccountTool() &&
            pView->TestEnableFunction(ENABLE_ACCOUNT_TOOL, ENABLE_SLOT_JOB_OWNER);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/capability.h"
 #include "common/debug.h"
 #include "ui/constraintrules.h"
 #include "ui/featureengine_internal.h"
@@ -53,9 +54,9 @@ bool FeatureEngine::EnumHideOptionsAll(LPCSTR pszKeyword, std::vector<std::strin
         return true;
     }
     if (k == "$JobType") {
-        if (!TestCapability(0x4000000)) pList->push_back("DFax");
-        if (!TestCapability(0x10000000)) pList->push_back("Box");
-        if (!TestCapability(0x80000000)) {
+        if (!TestCapability(PDCAP_FAX)) pList->push_back("DFax");
+        if (!TestCapability(PDCAP_BOX_JOB)) pList->push_back("Box");
+        if (!TestCapability(PDCAP_HIGH_SECURITY_JOBS)) {
             pList->push_back("Hi_Secure");
             pList->push_back("MailBox");
         }

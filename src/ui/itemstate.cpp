@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "common/capability.h"
 #include "ui/bidilink.h"
 
 namespace {
 
-constexpr DWORD CAP_CUSTOM_SIZE_BUTTON_DIMS = 0x00200000;   // newer page: dim the button, not hide it
 
 using StateTestFn = bool (*)(IRuleView* pView, LPCSTR pszItem, LPCSTR pszKeyword, LPCSTR pszValue);
 
@@ -87,29 +87,29 @@ bool CustomSizeButtonIdle(IRuleView* pView)
 // The newer page dims the idle button.
 bool TestCustomSizeButtonDimmed(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
-    return CustomSizeButtonIdle(pView) && pView->TestCapability(CAP_CUSTOM_SIZE_BUTTON_DIMS);
+    return CustomSizeButtonIdle(pView) && pView->TestCapability(PDCAP_NEWER_PAGE);
 }
 // The older page hides the idle button instead of dimming it.
 bool TestCustomSizeButtonHidden(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
-    return CustomSizeButtonIdle(pView) && !pView->TestCapability(CAP_CUSTOM_SIZE_BUTTON_DIMS);
+    return CustomSizeButtonIdle(pView) && !pView->TestCapability(PDCAP_NEWER_PAGE);
 }
 
 // No device picture without the capability or with the link switched off.
 bool TestNoBidiDevice(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
-    return !pView->TestCapability(CAP_BIDI) || !BidiEnabled(pView);
+    return !pView->TestCapability(PDCAP_BIDI) || !BidiEnabled(pView);
 }
 // The button shows only where the capability is but the link is switched off.
 bool TestBidiSwitchedOff(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
-    return pView->TestCapability(CAP_BIDI) && !BidiEnabled(pView);
+    return pView->TestCapability(PDCAP_BIDI) && !BidiEnabled(pView);
 }
 // The link picture shows only while the link is up.
 bool TestBidiLinkDown(IRuleView* pView, LPCSTR, LPCSTR, LPCSTR)
 {
     DWORD dwLink = 0;
-    bool bUp = pView->TestCapability(CAP_BIDI) && BidiEnabled(pView) &&
+    bool bUp = pView->TestCapability(PDCAP_BIDI) && BidiEnabled(pView) &&
                pView->ReadPrinterDword(BIDI_LINK_VALUE, &dwLink) && dwLink == BIDI_LINK_UP;
     return !bUp;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/capability.h"
 #include "common/multiunitvalue.h"
 #include "common/printerdata.h"
 #include "modellib/oupm.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr UINT_PTR kBidiTimer = 1;
 constexpr UINT kBidiTimerMs = 5000;
-constexpr DWORD CAP_TWO_HOLES = 0x00400000;
 constexpr DWORD CAP2_SECURE_SHOWS_BOX = 0x80000000;
 constexpr LPCSTR kMailNotify = "$MailNotify";
 constexpr LPCSTR kCustomPageSize = "CustomPageSize";
@@ -79,10 +79,10 @@ void PaperOutputPage::AddOptionLists(std::vector<std::unique_ptr<ControlBinding>
     list("$JobType", IDC_JOBTYPE, IDC_JOBTYPE_LABEL)->SetOnChanged([this](const std::string&) {
         ClickAfterChange(IDC_JOBTYPE_SETUP);
     });
-    const bool bNewer = Engine().TestCapability(CAP_NEWER_PAGE);
+    const bool bNewer = Engine().TestCapability(PDCAP_NEWER_PAGE);
     const bool bFinisher = Engine().HasFeature("KTStaple") && Engine().HasFeature("KTPunch");
     if (bNewer && !bFinisher) list("%Orientation", IDC_ORIENTATION, IDC_ORIENTATION_LABEL);
-    if (!Engine().TestCapability(CAP_SAVED_SETTINGS)) list("KTNumPunchHoles", IDC_PUNCHHOLES, IDC_PUNCHHOLES_LABEL);
+    if (!Engine().TestCapability(PDCAP_SAVED_SETTINGS)) list("KTNumPunchHoles", IDC_PUNCHHOLES, IDC_PUNCHHOLES_LABEL);
 }
 
 void PaperOutputPage::AddButtons(std::vector<std::unique_ptr<ControlBinding>>* pBindings)
@@ -102,7 +102,7 @@ void PaperOutputPage::AddButtons(std::vector<std::unique_ptr<ControlBinding>>* p
         DefaultAll();
         RequestRefresh();
     }));
-    if (!Engine().TestCapability(CAP_SAVED_SETTINGS)) return;
+    if (!Engine().TestCapability(PDCAP_SAVED_SETTINGS)) return;
     dialogButton("!FavoriteLoadButton", IDC_FAVORITE_LOAD, IDD_FAVORITE_LOAD, HELP_FAVORITES);
     dialogButton("!FavoriteSaveButton", IDC_FAVORITE_SAVE, IDD_FAVORITE_SAVE, HELP_FAVORITES);
 }
@@ -122,7 +122,7 @@ void PaperOutputPage::AddPictures(std::vector<std::unique_ptr<ControlBinding>>* 
     picture("!StapleBitmap", IDC_STAPLE_PICTURE, [this] { return StaplePicture(Value("$UIStaple")); }, IDC_STAPLE);
     picture("!PunchBitmap", IDC_PUNCH_PICTURE, [this] { return PunchPictureId(); }, IDC_PUNCH);
     picture("!FoldBitmap", IDC_FOLD_PICTURE, [this] { return FoldPicture(Value("KTFold")); }, IDC_FOLD);
-    if (Engine().TestCapability(CAP_SAVED_SETTINGS))
+    if (Engine().TestCapability(PDCAP_SAVED_SETTINGS))
         picture("!FavoriteBitmap", IDC_FAVORITE_PICTURE, [] { return DWORD{IDB_FAVORITE}; });
 }
 
@@ -193,7 +193,7 @@ bool PaperOutputPage::OnTimer(PageMessage& msg)
 
 bool PaperOutputPage::BidiActive()
 {
-    return Engine().TestCapability(CAP_BIDI) && Engine().TestEnableFunction(ENABLE_BIDI, ENABLE_SLOT_BIDI);
+    return Engine().TestCapability(PDCAP_BIDI) && Engine().TestEnableFunction(ENABLE_BIDI, ENABLE_SLOT_BIDI);
 }
 
 bool PaperOutputPage::BidiLinkUp()
@@ -273,7 +273,7 @@ DWORD PaperOutputPage::DuplexPictureId()
 DWORD PaperOutputPage::PunchPictureId()
 {
     PunchHoleFacts facts;
-    facts.bTwoHoleModel = Engine().TestCapability(CAP_TWO_HOLES);
+    facts.bTwoHoleModel = Engine().TestCapability(PDCAP_TWO_HOLES);
     facts.bHasHolesSetting = Engine().HasFeature("KTNumPunchHoles");
     facts.holesSetting = Value("KTNumPunchHoles");
     // The printer description's value, under its own prefix.

@@ -4,7 +4,7 @@
 
 WORD ChoosePaperOutputTemplate(DWORD dwCapability, bool bStapleAndPunch)
 {
-    if (!(dwCapability & CAP_NEWER_PAGE)) return IDD_PAPEROUTPUT;
-    if (dwCapability & CAP_SAVED_SETTINGS) return bStapleAndPunch ? IDD_PAPEROUTPUT_SAVED_FINISHER : IDD_PAPEROUTPUT_SAVED_NARROW;
+    if (!(dwCapability & PDCAP_NEWER_PAGE)) return IDD_PAPEROUTPUT;
+    if (dwCapability & PDCAP_SAVED_SETTINGS) return bStapleAndPunch ? IDD_PAPEROUTPUT_SAVED_FINISHER : IDD_PAPEROUTPUT_SAVED_NARROW;
     return bStapleAndPunch ? IDD_PAPEROUTPUT_FINISHER : IDD_PAPEROUTPUT_NARROW;
 }

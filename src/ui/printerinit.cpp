@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/coremain.h"
+#include "common/capability.h"
 #include "common/debug.h"
 #include "common/modelbinding.h"
 #include "common/settingsreader.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr const char* kLogSource = "src/ui/oumplugi";
 constexpr DWORD kLogLevel = 4;
-constexpr DWORD kCapJobOwnerTool = 0x00100000;
-constexpr DWORD kCapProtocolCheck = 0x00001000;
 constexpr DWORD kProtocolNetwork = 16;
 constexpr DWORD kProductNameSize = 65;
 
@@ -116,7 +115,7 @@ bool StoreCapabilities(HANDLE hPrinter, WORD wModel, DWORD* pdwMask)
     *pdwMask = dwMask;
     const DWORD adwCapability[4] = {dwMask, 0, 0, 0};
     if (!Store(hPrinter, u"OEMSupportCapability", REG_BINARY, adwCapability, sizeof adwCapability)) return false;
-    const BYTE bTool = (dwMask & kCapJobOwnerTool) ? 1 : 0;
+    const BYTE bTool = (dwMask & PDCAP_OWNER_TOOL) ? 1 : 0;
     if (!Store(hPrinter, u"SupportJobOwnerTool", REG_BINARY, &bTool, 1)) return false;
     if (!StoreDword(hPrinter, u"OEMSupportJCL", JclSupportType(wModel))) return false;
     DWORD dwBrantel = 0;
@@ -145,7 +144,7 @@ bool RunFirstInstallSteps(HANDLE hPrinter, DWORD dwMask)
     const std::u16string path = OwnString(IDS_DRIVER_REGISTRY_KEY) + u"PrinterDriverData\\" + id;
     if (!StoreText(hPrinter, u"UserEntrySubPath", path)) return false;
     if (!StoreText(hPrinter, u"OEMCommunityName", u"") || !StoreText(hPrinter, u"OEMNetAddress", u"")) return false;
-    if (!(dwMask & kCapProtocolCheck)) return true;
+    if (!(dwMask & PDCAP_PROTOCOL_CHECK)) return true;
     return UpdateProtocol(hPrinter, PortOf(hPrinter));
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/coremain.h"
+#include "common/capability.h"
 #include "common/debug.h"
 #include "common/modelbinding.h"
 #include "common/preconfig.h"
@@ -19,7 +20,6 @@
 namespace {
 
 // Capability bits that choose pages and templates.
-constexpr DWORD kCapFax = 0x04000000;
 
 constexpr WORD IDD_IMAGE_OPTIONS = 12223;
 constexpr WORD IDD_LAYOUT = 11300;
@@ -199,7 +199,7 @@ std::vector<SheetPage> DocumentPageSet(const DocumentPageFacts& facts)
     std::vector<SheetPage> pages = {{PAGE_ID_PAPER_OUTPUT, wPaperOutput}};
     if (facts.bColorDevice) pages.push_back({PAGE_ID_IMAGE_OPTIONS, IDD_IMAGE_OPTIONS});
     pages.push_back({PAGE_ID_LAYOUT, IDD_LAYOUT});
-    if (facts.dwCapability & kCapFax) pages.push_back({PAGE_ID_FAX, IDD_FAX});
+    if (facts.dwCapability & PDCAP_FAX) pages.push_back({PAGE_ID_FAX, IDD_FAX});
     return pages;
 }
 

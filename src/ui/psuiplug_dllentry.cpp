@@ -1,40 +1,32 @@
 // The UI plug-in's exports: DllMain, DllGetClassObject, DllCanUnloadNow.
-#include "common/coremain.h"
-#include "common/debug.h"
+#include "common/comserver.h"
 #include "platform/oemuiplugin.h"
-#include "ui/uiclassfactory.h"
+#include "ui/oemuiobject.h"
 #include "ui/uimodule.h"
 
 volatile LONG g_cUiServerLocks = 0;
 
-// Sets the common core up at load and tears it down at unload.
-LUMENO_EXPORT BOOL DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
-{
-    switch (dwReason) {
-    case DLL_PROCESS_ATTACH: return CoreInitialize(hInstance);
-    case DLL_PROCESS_DETACH: CoreTerminate(); return TRUE;
-    default: return TRUE;
-    }
-}
+namespace {
 
-// Serves the OEM UI class only: a new factory is asked for riid and released.
+// The UI plug-in's COM server: UiClassFactory making the OEM UI object.
+struct UiServer {
+    using Object = OemUiObject;
+    static constexpr CLSID kClassId = CLSID_OEMUI;
+    static constexpr const char* kFactoryName = "UiClassFactory";
+    static constexpr const char* kObjectName = "OEM UI object";
+    static volatile LONG& Locks() { return g_cUiServerLocks; }
+};
+
+}  // namespace
+
+// Sets the common core up at load and tears it down at unload.
+LUMENO_EXPORT BOOL DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) { return ServerDllMain(hInstance, dwReason); }
+
+// Serves the OEM UI class only.
 LUMENO_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!(rclsid == CLSID_OEMUI)) {
-        KTPS_LOG(DBG_ERROR, "unsupported class id.\n");
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    auto* pFactory = new UiClassFactory;
-    if (!pFactory) {
-        KTPS_LOG(DBG_ERROR, "cannot create the UiClassFactory.\n");
-        return E_OUTOFMEMORY;
-    }
-    const HRESULT hr = pFactory->QueryInterface(riid, ppv);
-    pFactory->Release();
-    return hr;
+    return ServerGetClassObject<UiServer>(rclsid, riid, ppv);
 }
 
 // The module may go once no lock is held; live objects do not count.
-LUMENO_EXPORT HRESULT DllCanUnloadNow() { return g_cUiServerLocks == 0 ? S_OK : S_FALSE; }
+LUMENO_EXPORT HRESULT DllCanUnloadNow() { return ServerCanUnloadNow<UiServer>(); }

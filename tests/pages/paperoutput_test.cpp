@@ -222,7 +222,7 @@ TEST_F(PaperOutputTest, ConflictIconComesBackAfterEveryListWasDestroyed)
 
 TEST_F(PaperOutputTest, LinkPictureGoesWithinOneTimerTick)
 {
-    const DWORD dwCapability = kCapability | CAP_BIDI;
+    const DWORD dwCapability = kCapability | PDCAP_BIDI;
     EngineFixture::Open("Lumeno 4100DN", "", "", &dwCapability);
     ASSERT_FALSE(HasFailure());
     // Bidirectional communication on (slot 1 of the enabled functions) and the link up.

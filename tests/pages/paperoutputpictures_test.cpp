@@ -16,11 +16,11 @@ TEST(PaperOutputTemplate, ByCapabilityAndFinisher)
     };
     const Case cases[] = {
         {0, true, IDD_PAPEROUTPUT},
-        {CAP_SAVED_SETTINGS, false, IDD_PAPEROUTPUT},
-        {CAP_NEWER_PAGE, true, IDD_PAPEROUTPUT_FINISHER},
-        {CAP_NEWER_PAGE, false, IDD_PAPEROUTPUT_NARROW},
-        {CAP_NEWER_PAGE | CAP_SAVED_SETTINGS, true, IDD_PAPEROUTPUT_SAVED_FINISHER},
-        {CAP_NEWER_PAGE | CAP_SAVED_SETTINGS, false, IDD_PAPEROUTPUT_SAVED_NARROW},
+        {PDCAP_SAVED_SETTINGS, false, IDD_PAPEROUTPUT},
+        {PDCAP_NEWER_PAGE, true, IDD_PAPEROUTPUT_FINISHER},
+        {PDCAP_NEWER_PAGE, false, IDD_PAPEROUTPUT_NARROW},
+        {PDCAP_NEWER_PAGE | PDCAP_SAVED_SETTINGS, true, IDD_PAPEROUTPUT_SAVED_FINISHER},
+        {PDCAP_NEWER_PAGE | PDCAP_SAVED_SETTINGS, false, IDD_PAPEROUTPUT_SAVED_NARROW},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChoosePaperOutputTemplate(c.dwCapability, c.bStapleAndPunch), c.wTemplate) << std::hex << c.dwCapability;
