@@ -1,4 +1,4 @@
-#include "coremain.h"
+#include "common/coremain.h"
 
 #include <clocale>
 

@@ -1,10 +1,10 @@
-#include "debug.h"
+#include "common/debug.h"
 
 #include <cstdarg>
 #include <cstring>
 #include <string>
 
-#include "coremain.h"
+#include "common/coremain.h"
 
 namespace {
 

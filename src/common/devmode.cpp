@@ -1,12 +1,12 @@
-#include "devmode.h"
+#include "common/devmode.h"
 
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
 
 #include "common/byteorder.h"
-#include "debug.h"
-#include "memory.h"
+#include "common/debug.h"
+#include "common/memory.h"
 
 namespace {
 

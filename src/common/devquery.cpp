@@ -1,4 +1,4 @@
-#include "devquery.h"
+#include "common/devquery.h"
 
 #include <cstring>
 #include <string>

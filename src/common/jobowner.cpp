@@ -1,10 +1,10 @@
-#include "jobowner.h"
+#include "common/jobowner.h"
 
 #include <cstring>
 #include <string>
 
-#include "coremain.h"
-#include "debug.h"
+#include "common/coremain.h"
+#include "common/debug.h"
 
 namespace {
 

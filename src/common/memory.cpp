@@ -1,11 +1,11 @@
-#include "memory.h"
+#include "common/memory.h"
 
 #include <cstring>
 #include <mutex>
 #include <vector>
 
-#include "coremain.h"
-#include "debug.h"
+#include "common/coremain.h"
+#include "common/debug.h"
 
 namespace {
 

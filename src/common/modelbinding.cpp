@@ -1,7 +1,7 @@
-#include "modelbinding.h"
+#include "common/modelbinding.h"
 
-#include "coremain.h"
-#include "debug.h"
+#include "common/coremain.h"
+#include "common/debug.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "portkind.h"
+#include "common/portkind.h"
 
 namespace {
 

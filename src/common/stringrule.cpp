@@ -1,4 +1,4 @@
-#include "stringrule.h"
+#include "common/stringrule.h"
 
 #include <cstring>
 #include <vector>

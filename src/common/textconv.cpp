@@ -1,4 +1,4 @@
-#include "textconv.h"
+#include "common/textconv.h"
 
 int WideToMultiByte(LPCWSTR pszSource, LPSTR pszDest, int cbDest, UINT uCodePage)
 {

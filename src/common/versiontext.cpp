@@ -1,6 +1,6 @@
-#include "jobowner.h"
+#include "common/jobowner.h"
 
-#include "coremain.h"
+#include "common/coremain.h"
 
 bool GetProductVersionText(HMODULE hModule, LPWSTR pszOut, DWORD cchOut)
 {
