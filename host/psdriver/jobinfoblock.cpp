@@ -8,6 +8,7 @@ constexpr DWORD kJobInfoTag = 0x4B545053;
 
 }  // namespace
 
+// A header (tag, signature, version, count, size) and one text record per item, little-endian.
 std::string JobInfoBlock(const std::vector<std::pair<int, std::string>>& items)
 {
     std::string records;
