@@ -6,7 +6,6 @@
 // which must stay flat. The read/write copy (dd) shows what any program that reads the
 // document and writes the job through its own buffers can reach beside cat's in-kernel copy.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,7 +18,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "subprocess.h"
 
 namespace {
 
@@ -35,23 +34,17 @@ struct Run {
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// Runs argv with its standard output into outPath; no shell.
+// Runs argv with its standard output into outPath and its standard error dropped; no shell.
 Run Spawn(const std::vector<std::string>& argv, const std::string& outPath)
 {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Run run;
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     // Each run starts with nothing left to write back, so no run pays for another's writes.
     sync();
     const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    Run run;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+    const pid_t pid = out < 0 || null < 0 ? -1 : psdriver::StartProgram(argv, out, null);
+    if (pid > 0) {
         int status = 0;
         rusage ru{};
         wait4(pid, &status, 0, &ru);
@@ -61,7 +54,8 @@ Run Spawn(const std::vector<std::string>& argv, const std::string& outPath)
         run.maxRssKiB = ru.ru_maxrss;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
+    if (out >= 0) close(out);
+    if (null >= 0) close(null);
     return run;
 }
 

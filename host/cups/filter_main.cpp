@@ -53,7 +53,8 @@ bool ReadSettings(const CupsJob& job, const std::string& ppdPath, cupsfilter::Se
 }
 
 // Prints the job to standard output; false with the reason.
-bool PrintJob(const CupsJob& job, const std::string& queue, const cupsfilter::Settings& settings, psdriver::PrintResult* r)
+bool PrintJob(const CupsJob& job, const std::string& queue, const cupsfilter::Settings& settings, psdriver::PrintResult* r,
+              std::string* error)
 {
     psdriver::PrintRequest req;
     req.printer = queue;
@@ -63,7 +64,7 @@ bool PrintJob(const CupsJob& job, const std::string& queue, const cupsfilter::Se
     req.documentName = job.title;
     req.progress = [](int pages, unsigned long long) { std::fprintf(stderr, "PAGE: %d 1\n", pages); };
     platform::SetJobOwner(job.user);
-    return psdriver::Print(req, r);
+    return psdriver::Print(req, r, error);
 }
 
 // Runs the filter over a job; the exit status CUPS expects (0 printed, 1 failed).
@@ -88,8 +89,8 @@ int Filter(const CupsJob& job)
         return 1;
     }
     psdriver::PrintResult r;
-    if (!PrintJob(job, queue, settings, &r)) {
-        std::fprintf(stderr, "ERROR: %s\n", r.error.c_str());
+    if (!PrintJob(job, queue, settings, &r, &error)) {
+        std::fprintf(stderr, "ERROR: %s\n", error.c_str());
         return 1;
     }
     for (const std::string& w : r.warnings) std::fprintf(stderr, "WARNING: %s\n", w.c_str());

@@ -77,7 +77,8 @@ void Print(const PrintArguments& a)
     {
         Progress progress;
         req.progress = [&progress](int pages, unsigned long long bytes) { progress.Update(pages, bytes); };
-        if (!psdriver::Print(req, &r)) throw Failure(r.error);
+        std::string error;
+        if (!psdriver::Print(req, &r, &error)) throw Failure(error);
     }
     WriteSummary(r);
     if (a.preview.empty()) return;

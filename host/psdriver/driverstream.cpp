@@ -31,6 +31,8 @@ std::string FeatureInvocation(const ppd_option_t* opt, const ppd_choice_t* c)
            "\r\n%%EndFeature\r\n}featurecleanup\r\n";
 }
 
+// Whether an option is invoked in the document setup: not page regions, exit-server or JCL
+// code, nor the printer's installable options.
 bool IsSetupFeature(const ppd_group_t& group, const ppd_option_t& opt)
 {
     if (std::strcmp(opt.keyword, "PageRegion") == 0) return false;
@@ -38,6 +40,7 @@ bool IsSetupFeature(const ppd_group_t& group, const ppd_option_t& opt)
     return std::string(group.name) != "InstallableOptions";
 }
 
+// The invocations of the chosen options in the document setup.
 void WriteFeatures(Host& h)
 {
     // The document setup invokes every chosen option that has code, in the order the PPD's
@@ -61,6 +64,7 @@ struct PaperChoices {
     std::string pageSize, inputSlot;
 };
 
+// The paper choices marked in the PPD now.
 PaperChoices MarkedPaper(ppd_file_t* ppd)
 {
     const ppd_choice_t* size = ppdFindMarkedChoice(ppd, "PageSize");
@@ -68,6 +72,7 @@ PaperChoices MarkedPaper(ppd_file_t* ppd)
     return {size ? size->choice : "", slot ? slot->choice : ""};
 }
 
+// Marks an option when the PPD knows it; nothing for an empty or unknown one.
 void MarkIfKnown(Host& h, const char* feature, const std::string& option)
 {
     ppd_choice_t* c = option.empty() ? nullptr : ppdFindChoice(ppdFindOption(h.ppd, feature), option.c_str());
@@ -145,6 +150,7 @@ void MarkedPaperSize(ppd_file_t* ppd, double* width, double* height)
 
 namespace {
 
+// A length in points as PostScript reads it.
 std::string Points(double v)
 {
     char text[32];
@@ -163,14 +169,64 @@ void FollowCopies(Host& h, const Layout& layout, PlannedLines* planned, int docu
     if (planned->Replan(PlanPages(changed, documentPages))) h.result->copies = copies;
 }
 
-}  // namespace
+// Where the stream is in the document's structure.
+enum class Part { Header, Prolog, Between, Setup, Page, Trailer };
 
-void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layout)
-{
-    const std::string format = h.core->Option("%OutputFormat");
-    const bool portable = format == "Portability";
-    const PaperChoices setupPaper = MarkedPaper(h.ppd);
+// Writes one document as the driver's stream: the driver's own parts around the document's,
+// each page set up by the driver and placed on the sheet being filled.
+class StreamWriter {
+public:
+    StreamWriter(Host& h, FILE* in, const Layout& layout);
+    // Writes the whole stream.
+    void Run(const std::string& title);
+
+private:
+    void WriteHead(const std::string& title);
+    void PlanOrder();
+    bool NextLine(std::string* line);
+    void TakeLine(const std::string& line);
+    bool TakeComment(const std::string& line);
+    void NoteDocumentMedium(const std::string& line);
+    void EndProlog();
+    void EndSetup();
+    void EndPage();
+    void EndSheet();
+    void PlaceOnSheet(const PaperChoices& paper);
+    void BeginPage(const std::string& label, const PageMedia& media);
+    void ReleasePage();
+    void WriteTail();
+
+    Host& h;
+    FILE* in;
+    const Layout& layout;
+    const bool portable;
+    const PaperChoices setupPaper;
     std::vector<DocumentMedium> documentMedia;
+    bool inDocumentMedia = false;
+    Part part = Part::Header;
+    // The document in its own order, or its pages in the layout's order.
+    LineReader reader;
+    std::unique_ptr<PlannedLines> planned;
+    int documentPages = 0;
+    PageLookahead lookahead;
+    bool setupDone = false;
+    int pages = 0;
+    // The sheet being filled: the host ends it when it is full or the paper changes.
+    bool sheetOpen = false;
+    int position = 0;
+    PaperChoices sheetPaper;
+};
+
+// The writer of one job: the output format and the setup's paper as the options left them.
+StreamWriter::StreamWriter(Host& host, FILE* input, const Layout& l)
+    : h(host), in(input), layout(l), portable(host.core->Option("%OutputFormat") == "Portability"), setupPaper(MarkedPaper(host.ppd)),
+      reader(input)
+{
+}
+
+// The driver's header comments, defaults and prolog.
+void StreamWriter::WriteHead(const std::string& title)
+{
     h.Inject(PSINJECT_BEGINSTREAM);
     h.Put("%!PS-Adobe-3.0\r\n%%Title: " + title + "\r\n%%Creator: Lumeno 4100 PostScript driver host\r\n"
           "%%Pages: (atend)\r\n%%DocumentSuppliedResources: (atend)\r\n%%EndComments\r\n");
@@ -184,150 +240,213 @@ void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layo
         h.Put(std::string("userdict /framenup ") + (layout.perSheet > 1 ? "true" : "false") + " put\r\n");
     }
     h.Put("%%EndResource\r\n");
+}
 
-    enum { HEADER, PROLOG, BETWEEN, SETUP, PAGE, TRAILER } state = HEADER;
-    // The document in its own order, or its pages in the layout's order.
-    LineReader reader(in);
-    std::unique_ptr<PlannedLines> planned;
-    int documentPages = 0;
-    if (!layout.Natural()) {
-        PageIndex index;
-        documentPages = IndexPages(in, &index) ? index.Count() : 0;
-        if (documentPages > 0)
-            planned = std::make_unique<PlannedLines>(in, index, PlanPages(layout, documentPages));
-        else
-            reader.Seek(0);
-    }
-    auto next = [&](std::string* l) { return planned ? planned->Next(l) : reader.Next(l); };
-    // The sheet being filled: the host ends it when it is full or the paper changes.
-    bool sheetOpen = false;
-    int position = 0;
-    PaperChoices sheetPaper;
-    auto endSheet = [&] {
-        if (!sheetOpen) return;
-        sheetOpen = false;
-        ++h.result->sides;
-        if (!layout.Identity()) h.Put("LumenoEndSheet\r\n");
-    };
+// A layout that moves pages reads them in its planned order, from an index of the document.
+void StreamWriter::PlanOrder()
+{
+    if (layout.Natural()) return;
+    PageIndex index;
+    documentPages = IndexPages(in, &index) ? index.Count() : 0;
+    if (documentPages > 0)
+        planned = std::make_unique<PlannedLines>(in, index, PlanPages(layout, documentPages));
+    else
+        reader.Seek(0);
+}
+
+// The next line in the order the layout reads the document.
+bool StreamWriter::NextLine(std::string* line) { return planned ? planned->Next(line) : reader.Next(line); }
+
+// The head, the document with the driver's structure, then the tail.
+void StreamWriter::Run(const std::string& title)
+{
+    WriteHead(title);
+    PlanOrder();
     std::string line;
-    bool setupDone = false, inDocumentMedia = false;
-    int pages = 0;
-    PageLookahead lookahead;
-    auto endProlog = [&] {
-        h.Inject(PSINJECT_ENDPROLOG);
-        h.Put("%%EndProlog\r\n%%BeginSetup\r\n");
-        h.Inject(PSINJECT_BEGINSETUP);
-        FollowCopies(h, layout, planned.get(), documentPages);
-        WriteFeatures(h);
-    };
-    auto endSetup = [&] {
-        if (setupDone) return;
-        setupDone = true;
-        h.Inject(PSINJECT_ENDSETUP);
-        h.Put("%%EndSetup\r\n");
-    };
-    auto endPage = [&] {
-        h.Put(portable ? "\r\npagesave restore grestore grestore\r\n" : "\r\ngrestore grestore\r\n");
-        h.Put("userdict /LumenoSheetSave get restore\r\n%%PageTrailer\r\n");
-        h.Drain();
-        h.sendPage(&h.surf);
-        if (h.progress) h.progress(pages, platform::SpooledJobBytes(h.hPrinter));
-    };
-    auto beginPage = [&](const std::string& label, const PageMedia& media) {
-        if (state == HEADER || state == PROLOG) endProlog();
-        endSetup();
-        if (state == PAGE) endPage();
-        const PaperChoices paper = PaperOfPage(h.ppd, setupPaper, media);
-        const bool samePaper = paper.pageSize == sheetPaper.pageSize && paper.inputSlot == sheetPaper.inputSlot;
-        if (sheetOpen && samePaper && position + 1 < layout.perSheet) {
-            ++position;
-        } else {
-            endSheet();
-            sheetOpen = true;
-            position = 0;
-            sheetPaper = paper;
-        }
-        ++pages;
-        if (label != "blank") ++h.result->documentPages;
-        h.Put("%%Page: " + label + " " + std::to_string(pages) + "\r\n");
-        h.Put("userdict /LumenoSheetSave save put\r\n%%BeginPageSetup\r\n");
-        ApplyPageMedia(h, setupPaper, media);
-        h.Inject(PSINJECT_BEGINPAGESETUP);
-        h.Put(portable ? "startpage\r\ngsave userdict begin /pagesave save def end mysetup concat colspRefresh\r\n"
-                       : "startpage\r\ngsave mysetup concat colspRefresh\r\n");
-        h.Inject(PSINJECT_ENDPAGESETUP);
-        // The cell comes last: the plug-in may set the sheet up anew at the end of the page setup.
-        if (!layout.Identity()) {
-            double width = 0, height = 0, pageWidth = 0, pageHeight = 0;
-            MarkedPaperSize(h.ppd, &width, &height);
-            LogicalPageSize(layout, width, height, &pageWidth, &pageHeight);
-            h.Put(CellMatrix(layout, position, width, height) + " " + Points(pageWidth) + " " + Points(pageHeight) +
-                  " LumenoLayout /begincell get exec\r\n");
-        }
-        h.Put("%%EndPageSetup\r\n");
-        state = PAGE;
-    };
-    auto releasePage = [&] {
-        std::vector<std::string> rest;
-        const PageMedia media = lookahead.Media(h.ppd, documentMedia, &rest);
-        beginPage(lookahead.Label(), media);
-        for (const std::string& held : rest) h.Put(held);
-    };
     for (;;) {
         // A page's drawing goes on in runs of whole lines; only "%%" lines are looked at.
         std::string_view run;
-        if (!planned && state == PAGE && !lookahead.Active() && reader.NextPlain(&run)) {
+        if (!planned && part == Part::Page && !lookahead.Active() && reader.NextPlain(&run)) {
             h.Put(run);
             continue;
         }
-        if (!next(&line)) break;
-        if (lookahead.Active()) {
-            if (lookahead.Take(line)) continue;
-            releasePage();
-        }
-        if (line.size() >= 2 && line[0] == '%' && line[1] == '%') {
-            if (StartsWith(line, "%%Page:")) {
-                lookahead.Start(PageLabel(line, pages));
-                continue;
-            }
-            if (state == HEADER) {
-                DocumentMedium medium;
-                if (StartsWith(line, "%%DocumentMedia:")) inDocumentMedia = true;
-                else if (!StartsWith(line, "%%+")) inDocumentMedia = false;
-                if (inDocumentMedia && ParseDocumentMedium(line, &medium)) documentMedia.push_back(medium);
-            }
-            if (state == HEADER && (StartsWith(line, "%%EndComments") || line[2] != '+')) {
-                if (StartsWith(line, "%%BeginProlog")) state = PROLOG;
-                else if (StartsWith(line, "%%BeginSetup")) { endProlog(); state = SETUP; }
-                continue;  // the document's own header comments are replaced by the driver's
-            }
-            if (StartsWith(line, "%%BeginProlog") && state != PAGE) { state = PROLOG; continue; }
-            if (StartsWith(line, "%%EndProlog") && state == PROLOG) { endProlog(); state = BETWEEN; continue; }
-            if (StartsWith(line, "%%BeginSetup") && (state == BETWEEN || state == HEADER)) { if (state == HEADER) endProlog(); state = SETUP; continue; }
-            if (StartsWith(line, "%%EndSetup") && state == SETUP) { endSetup(); state = BETWEEN; continue; }
-            if (StartsWith(line, "%%Trailer")) {
-                if (state == PAGE) endPage();
-                state = TRAILER;
-                continue;
-            }
-            if (StartsWith(line, "%%EOF") || StartsWith(line, "%%Pages:")) continue;
-        }
-        if (state == HEADER) {
-            if (line.empty() || line[0] != '%') {
-                // A document without DSC structure is one page.
-                beginPage("1", PageMedia{});
-                h.Put(line);
-            }
-            continue;
-        }
-        if (state == TRAILER) continue;
-        h.Put(line);
+        if (!NextLine(&line)) break;
+        TakeLine(line);
     }
-    if (lookahead.Active()) releasePage();
-    if (state == HEADER || state == PROLOG) endProlog();
-    endSetup();
-    if (state == PAGE) endPage();
-    endSheet();
+    WriteTail();
+}
+
+// One line of the document: held while a page's setup is looked at, taken as structure, or
+// passed on.
+void StreamWriter::TakeLine(const std::string& line)
+{
+    if (lookahead.Active()) {
+        if (lookahead.Take(line)) return;
+        ReleasePage();
+    }
+    if (line.size() >= 2 && line[0] == '%' && line[1] == '%' && TakeComment(line)) return;
+    if (part == Part::Header) {
+        // A document without DSC structure is one page.
+        if (!line.empty() && line[0] == '%') return;
+        BeginPage("1", PageMedia{});
+        h.Put(line);
+        return;
+    }
+    if (part == Part::Trailer) return;
+    h.Put(line);
+}
+
+// A "%%" line the driver answers with its own structure; false when it is passed on.
+bool StreamWriter::TakeComment(const std::string& line)
+{
+    if (StartsWith(line, "%%Page:")) {
+        lookahead.Start(PageLabel(line, pages));
+        return true;
+    }
+    if (part == Part::Header) NoteDocumentMedium(line);
+    if (part == Part::Header && (StartsWith(line, "%%EndComments") || line[2] != '+')) {
+        if (StartsWith(line, "%%BeginProlog")) {
+            part = Part::Prolog;
+        } else if (StartsWith(line, "%%BeginSetup")) {
+            EndProlog();
+            part = Part::Setup;
+        }
+        return true;  // the document's own header comments are replaced by the driver's
+    }
+    if (StartsWith(line, "%%BeginProlog") && part != Part::Page) {
+        part = Part::Prolog;
+        return true;
+    }
+    if (StartsWith(line, "%%EndProlog") && part == Part::Prolog) {
+        EndProlog();
+        part = Part::Between;
+        return true;
+    }
+    if (StartsWith(line, "%%BeginSetup") && (part == Part::Between || part == Part::Header)) {
+        if (part == Part::Header) EndProlog();
+        part = Part::Setup;
+        return true;
+    }
+    if (StartsWith(line, "%%EndSetup") && part == Part::Setup) {
+        EndSetup();
+        part = Part::Between;
+        return true;
+    }
+    if (StartsWith(line, "%%Trailer")) {
+        if (part == Part::Page) EndPage();
+        part = Part::Trailer;
+        return true;
+    }
+    return StartsWith(line, "%%EOF") || StartsWith(line, "%%Pages:");
+}
+
+// The header's "%%DocumentMedia:" and its continuation lines.
+void StreamWriter::NoteDocumentMedium(const std::string& line)
+{
+    if (StartsWith(line, "%%DocumentMedia:")) inDocumentMedia = true;
+    else if (!StartsWith(line, "%%+")) inDocumentMedia = false;
+    DocumentMedium medium;
+    if (inDocumentMedia && ParseDocumentMedium(line, &medium)) documentMedia.push_back(medium);
+}
+
+// The end of the prolog and the beginning of the setup, with the PPD's chosen features.
+void StreamWriter::EndProlog()
+{
+    h.Inject(PSINJECT_ENDPROLOG);
+    h.Put("%%EndProlog\r\n%%BeginSetup\r\n");
+    h.Inject(PSINJECT_BEGINSETUP);
+    FollowCopies(h, layout, planned.get(), documentPages);
+    WriteFeatures(h);
+}
+
+// The end of the setup, once.
+void StreamWriter::EndSetup()
+{
+    if (setupDone) return;
+    setupDone = true;
+    h.Inject(PSINJECT_ENDSETUP);
+    h.Put("%%EndSetup\r\n");
+}
+
+// The end of a page: its state restored, the page sent, progress told.
+void StreamWriter::EndPage()
+{
+    h.Put(portable ? "\r\npagesave restore grestore grestore\r\n" : "\r\ngrestore grestore\r\n");
+    h.Put("userdict /LumenoSheetSave get restore\r\n%%PageTrailer\r\n");
+    h.Drain();
+    h.sendPage(&h.surf);
+    if (h.progress) h.progress(pages, platform::SpooledJobBytes(h.hPrinter));
+}
+
+// The end of the sheet being filled, when one is open.
+void StreamWriter::EndSheet()
+{
+    if (!sheetOpen) return;
+    sheetOpen = false;
+    ++h.result->sides;
+    if (!layout.Identity()) h.Put("LumenoEndSheet\r\n");
+}
+
+// The next place for a page: on the open sheet while it has room and the paper stays, else on
+// a new sheet.
+void StreamWriter::PlaceOnSheet(const PaperChoices& paper)
+{
+    const bool samePaper = paper.pageSize == sheetPaper.pageSize && paper.inputSlot == sheetPaper.inputSlot;
+    if (sheetOpen && samePaper && position + 1 < layout.perSheet) {
+        ++position;
+        return;
+    }
+    EndSheet();
+    sheetOpen = true;
+    position = 0;
+    sheetPaper = paper;
+}
+
+// A new page: the parts before it ended, its place and paper, and the driver's page setup.
+void StreamWriter::BeginPage(const std::string& label, const PageMedia& media)
+{
+    if (part == Part::Header || part == Part::Prolog) EndProlog();
+    EndSetup();
+    if (part == Part::Page) EndPage();
+    PlaceOnSheet(PaperOfPage(h.ppd, setupPaper, media));
+    ++pages;
+    if (label != "blank") ++h.result->documentPages;
+    h.Put("%%Page: " + label + " " + std::to_string(pages) + "\r\n");
+    h.Put("userdict /LumenoSheetSave save put\r\n%%BeginPageSetup\r\n");
+    ApplyPageMedia(h, setupPaper, media);
+    h.Inject(PSINJECT_BEGINPAGESETUP);
+    h.Put(portable ? "startpage\r\ngsave userdict begin /pagesave save def end mysetup concat colspRefresh\r\n"
+                   : "startpage\r\ngsave mysetup concat colspRefresh\r\n");
+    h.Inject(PSINJECT_ENDPAGESETUP);
+    // The cell comes last: the plug-in may set the sheet up anew at the end of the page setup.
+    if (!layout.Identity()) {
+        double width = 0, height = 0, pageWidth = 0, pageHeight = 0;
+        MarkedPaperSize(h.ppd, &width, &height);
+        LogicalPageSize(layout, width, height, &pageWidth, &pageHeight);
+        h.Put(CellMatrix(layout, position, width, height) + " " + Points(pageWidth) + " " + Points(pageHeight) +
+              " LumenoLayout /begincell get exec\r\n");
+    }
+    h.Put("%%EndPageSetup\r\n");
+    part = Part::Page;
+}
+
+// The held page begins, with its paper; its held lines follow but for the features taken over.
+void StreamWriter::ReleasePage()
+{
+    std::vector<std::string> rest;
+    const PageMedia media = lookahead.Media(h.ppd, documentMedia, &rest);
+    BeginPage(lookahead.Label(), media);
+    for (const std::string& held : rest) h.Put(held);
+}
+
+// The end of the last page and sheet, and the driver's trailer.
+void StreamWriter::WriteTail()
+{
+    if (lookahead.Active()) ReleasePage();
+    if (part == Part::Header || part == Part::Prolog) EndProlog();
+    EndSetup();
+    if (part == Part::Page) EndPage();
+    EndSheet();
     ApplyPageMedia(h, setupPaper, PageMedia{});
     h.Put("%%Trailer\r\n%%Pages: " + std::to_string(pages) + "\r\n%%DocumentSuppliedResources: procset LumenoDriver 1.0 0\r\n");
     h.Inject(PSINJECT_DOCSUPPLIEDRES);
@@ -336,6 +455,14 @@ void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layo
     h.Inject(PSINJECT_ENDSTREAM);
     h.Drain();
     h.result->pages = pages;
+}
+
+}  // namespace
+
+// One writer per document.
+void WriteStream(Host& h, FILE* in, const std::string& title, const Layout& layout)
+{
+    StreamWriter(h, in, layout).Run(title);
 }
 
 }  // namespace psdriver

@@ -16,8 +16,10 @@ namespace psdriver {
 
 namespace {
 
+// UTF-8 to the platform's wide text.
 std::u16string W(const std::string& s) { return platform::Widen(s); }
 
+// Writes the host options and the chosen PPD options into the host's DEVMODE block.
 void SaveHostExtra(Host& h)
 {
     std::string text;

@@ -5,6 +5,7 @@
 
 namespace psdriver {
 
+// A header (tag, signature, version, count, size) and one text record per item, little-endian.
 std::string JobInfoBlock(const std::vector<std::pair<int, std::string>>& items)
 {
     std::string records;

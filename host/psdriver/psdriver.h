@@ -42,11 +42,10 @@ struct PrintResult {
     std::string port;                // where the job went: a full file or device name, or an address
     unsigned long jobId = 0;
     std::vector<std::string> warnings;  // what went wrong in a job that still went out
-    std::string error;               // empty on success
 };
 
-// Runs the job; false with result->error on failure (a refused job among them).
-bool Print(const PrintRequest& request, PrintResult* result);
+// Runs the job; false with the reason in *error on failure (a refused job among them).
+bool Print(const PrintRequest& request, PrintResult* result, std::string* error);
 
 // The PostScript part of a job (between the job-control header and trailer).
 std::string ExtractPostScript(const std::string& job);

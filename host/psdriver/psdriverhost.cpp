@@ -21,11 +21,20 @@ ULONG HostEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return 0; }
 
 Host::~Host()
 {
+    DisableDevice();
     if (oem2) oem2->Release();
     if (oem) oem->Release();
     if (hPlugin) FreeLibrary(hPlugin);
     if (ppd) ppdClose(ppd);
     if (hPrinter) ClosePrinter(hPrinter);
+}
+
+void Host::DisableDevice()
+{
+    if (devobj.pdevOEM) oem->DisablePDEV(&devobj);
+    devobj.pdevOEM = nullptr;
+    if (driverEnabled) oem->DisableDriver();
+    driverEnabled = false;
 }
 
 bool Host::Emit(const void* data, DWORD cb)

@@ -37,6 +37,7 @@ BOOL HostEndDoc(SURFOBJ*, ULONG);
 BOOL HostSendPage(SURFOBJ*);
 ULONG HostEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
 
+// One job's driver host; it releases what it took when it goes.
 struct Host {
     PrintResult* result = nullptr;
     HANDLE hPrinter = nullptr;
@@ -53,14 +54,17 @@ struct Host {
     PFN_DrvSendPage sendPage = nullptr;
     PFN_DrvEscape escape = nullptr;
     std::string out;  // the driver's pending output
+    bool driverEnabled = false;  // EnableDriver succeeded; the PDEV is enabled when devobj.pdevOEM is set
     bool inCommand = false;
     bool writeFailed = false;
     int failedCommands = 0;  // injection points the plug-in answered with a failure
     bool setupPaperMarked = false;  // the PPD's paper marks are the setup's, as the last page left them
     std::function<void(int, unsigned long long)> progress;
 
-    // Releases the plug-in, the PPD and the printer, whichever were taken.
+    // Disables the device, releases the plug-in, the PPD and the printer, whichever were taken.
     ~Host();
+    // Disables the plug-in's PDEV and driver, when enabled; once.
+    void DisableDevice();
 
     DEVMODEW* Public() { return reinterpret_cast<DEVMODEW*>(devmode.data()); }
     HostExtra* Extra() { return reinterpret_cast<HostExtra*>(devmode.data() + DEVMODE_PUBLIC_SIZE); }

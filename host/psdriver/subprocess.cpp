@@ -11,11 +11,9 @@ extern char** environ;
 
 namespace psdriver {
 
-namespace {
-
-// Spawns the program with its standard output and error on outFd.
-pid_t Spawn(const std::vector<std::string>& argv, int outFd)
+pid_t StartProgram(const std::vector<std::string>& argv, int outFd, int errFd)
 {
+    if (argv.empty()) return -1;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -23,21 +21,19 @@ pid_t Spawn(const std::vector<std::string>& argv, int outFd)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 2);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
 
-}  // namespace
-
 int RunProgram(const std::vector<std::string>& argv, std::string* output)
 {
     if (argv.empty()) return -1;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-    const pid_t pid = Spawn(argv, fds[1]);
+    const pid_t pid = StartProgram(argv, fds[1], fds[1]);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
