@@ -11,6 +11,8 @@ inline constexpr long PMC_ADDR_IPV4 = 1;
 inline constexpr long PMC_ADDR_IPX = 2;
 inline constexpr long PMC_ADDR_IPV6 = 4;
 
+inline constexpr unsigned short PMC_SNMP_PORT = 161;  // where an agent listens unless told otherwise
+
 // Kind to the system's socket-address family and back (AF_INET, AF_IPX, AF_INET6 of Linux).
 int pmc_kind_to_family(long kind);
 long pmc_family_to_kind(int family);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/bertags.h"
 #include "log/log.h"
 #include "snmp/sharedblock.h"
 #include "snmp/subids.h"
@@ -117,7 +118,7 @@ public:
         if (r) return r;
         r = target->accept(this);
         if (r) return r;
-        put_header(0x30, static_cast<size_t>(end - pos_));
+        put_header(BER_SEQUENCE, static_cast<size_t>(end - pos_));
         if (overflow_) return PMC_E_ENCODE_TOOBIG;
         buffer_->set_position(pos_ - start_);
         return 0;
@@ -126,25 +127,25 @@ public:
     long visit_community_target(IPmsSnmpTarget* target) override {
         const IPmsCommunity* c = target->as_community();
         const char* text = c ? c->get_community() : nullptr;
-        put_octets(0x04, text, text ? std::strlen(text) : 0);
-        put_int(0x02, static_cast<int32_t>(target->get_version()));
+        put_octets(BER_OCTET_STRING, text, text ? std::strlen(text) : 0);
+        put_int(BER_INTEGER, static_cast<int32_t>(target->get_version()));
         return 0;
     }
 
     long process_pdu(IPmsPdu* pdu) override {
         unsigned char* end = pos_;
         long type = pdu->get_type();
-        if (type < 0 || type > 8 || type == 7) return PMC_E_INVALID;
+        if (!ber_pdu_type_known(type)) return PMC_E_INVALID;
         long r = process_varbind_list(pdu->get_varbinds());
         if (r) return r;
         if (type == PMS_PDU_TRAP) {
-            if (version_ != 0) return PMC_E_UNSUPPORTED;
+            if (version_ != PMS_VERSION_V1) return PMC_E_UNSUPPORTED;
             r = process_v1_trap(pdu);
         } else {
             r = process_pdu_header(pdu);
         }
         if (r) return r;
-        put_header(static_cast<unsigned char>(0xA0 + type), static_cast<size_t>(end - pos_));
+        put_header(static_cast<unsigned char>(BER_PDU_BASE + type), static_cast<size_t>(end - pos_));
         return 0;
     }
 
@@ -159,7 +160,7 @@ public:
                 ++written_;
             }
         }
-        put_header(0x30, static_cast<size_t>(end - pos_));
+        put_header(BER_SEQUENCE, static_cast<size_t>(end - pos_));
         return 0;
     }
 
@@ -168,11 +169,11 @@ public:
         if (!oid) return PMC_E_INVALID;
         unsigned char* end = pos_;
         IPmsValue* v = b->get_value();
-        long r = v ? put_value(v) : (put_header(0x05, 0), 0);
+        long r = v ? put_value(v) : (put_header(BER_NULL, 0), 0);
         if (r) return r;
         r = put_oid(oid);
         if (r) return r;
-        put_header(0x30, static_cast<size_t>(end - pos_));
+        put_header(BER_SEQUENCE, static_cast<size_t>(end - pos_));
         return 0;
     }
 
@@ -192,9 +193,9 @@ public:
     }
 
     long process_pdu_header(IPmsPdu* pdu) override {
-        put_int(0x02, static_cast<int32_t>(pdu->get_error_index()));
-        put_int(0x02, static_cast<int32_t>(pdu->get_error_status()));
-        put_int(0x02, static_cast<int32_t>(pdu->get_request_id()));
+        put_int(BER_INTEGER, static_cast<int32_t>(pdu->get_error_index()));
+        put_int(BER_INTEGER, static_cast<int32_t>(pdu->get_error_status()));
+        put_int(BER_INTEGER, static_cast<int32_t>(pdu->get_request_id()));
         return 0;
     }
 
@@ -213,20 +214,20 @@ public:
         }
         unsigned long last = static_cast<unsigned long>(oid->get_element(n - 1, &r));
         oid->remove(n - 2, 2);
-        long rel = oid->compare_text("1.3.6.1.6.3.1.1.5", &r);
+        long rel = oid->compare_text(PMS_SNMP_TRAPS, &r);
         long generic, specific;
         if (rel == PMS_OID_EQUAL) {
             generic = static_cast<long>(last) - 1;
             specific = 0;
         } else {
-            generic = 6;
+            generic = PMS_TRAP_ENTERPRISE_SPECIFIC;
             specific = static_cast<long>(last);
         }
-        put_uint(0x43, static_cast<uint32_t>(ts->get_uint32(nullptr)));
-        put_int(0x02, static_cast<int32_t>(specific));
-        put_int(0x02, static_cast<int32_t>(generic));
+        put_uint(BER_TIMETICKS, static_cast<uint32_t>(ts->get_uint32(nullptr)));
+        put_int(BER_INTEGER, static_cast<int32_t>(specific));
+        put_int(BER_INTEGER, static_cast<int32_t>(generic));
         static const unsigned char any[4] = {0, 0, 0, 0};
-        put_octets(0x40, any, 4);
+        put_octets(BER_IPADDRESS, any, sizeof any);
         r = put_oid(oid);
         oid->release();
         return r;
@@ -236,20 +237,20 @@ public:
     long visit_oid(IPmsValue* v) override { return put_oid(v->as_oid()); }
     long visit_octets(IPmsValue* v) override { return put_octets_of(v, v->get_type()); }
     long visit_integer(IPmsValue* v) override {
-        put_int(0x02, static_cast<int32_t>(v->get_int32(nullptr)));
+        put_int(BER_INTEGER, static_cast<int32_t>(v->get_int32(nullptr)));
         return 0;
     }
     long visit_null(IPmsValue*) override {
-        put_header(0x05, 0);
+        put_header(BER_NULL, 0);
         return 0;
     }
     long visit_gauge32(IPmsValue* v) override { return put_unsigned_of(v, v->get_type()); }
     long visit_counter64(IPmsValue* v) override {
-        put_uint(0x46, (static_cast<uint64_t>(v->get_high32(nullptr) & 0xFFFFFFFFul) << 32) | (v->get_low32(nullptr) & 0xFFFFFFFFul));
+        put_uint(BER_COUNTER64, (static_cast<uint64_t>(v->get_high32(nullptr) & 0xFFFFFFFFul) << 32) | (v->get_low32(nullptr) & 0xFFFFFFFFul));
         return 0;
     }
     long visit_exception(IPmsValue* v) override {
-        put_header(static_cast<unsigned char>(v->get_type()), 0);
+        put_header(ber_tag(v->get_type()), 0);
         return 0;
     }
 
@@ -257,11 +258,11 @@ private:
     long put_octets_of(IPmsValue* v, long type) {
         long len = 0;
         const unsigned char* p = v->get_octets(&len, nullptr);
-        put_octets(static_cast<unsigned char>(type), p, static_cast<size_t>(len));
+        put_octets(ber_tag(type), p, static_cast<size_t>(len));
         return 0;
     }
     long put_unsigned_of(IPmsValue* v, long type) {
-        put_uint(static_cast<unsigned char>(type), static_cast<uint32_t>(v->get_uint32(nullptr)));
+        put_uint(ber_tag(type), static_cast<uint32_t>(v->get_uint32(nullptr)));
         return 0;
     }
     // Room for n more bytes in front of what is written; null (and overflow) when they do not fit.
@@ -293,7 +294,7 @@ private:
             w[1] = static_cast<unsigned char>(len);
             return;
         }
-        w[1] = static_cast<unsigned char>(0x80 | (k - 1));
+        w[1] = static_cast<unsigned char>(BER_LONG_LENGTH | (k - 1));
         for (size_t i = k; i >= 2; --i, len >>= 8) w[i] = static_cast<unsigned char>(len);
     }
     // The content bytes of a 32-bit number, big-endian: the fewest that keep the sign, or for an
@@ -330,8 +331,8 @@ private:
     }
     // Base 128, high groups first, written backwards in front of w; the caller made sure they fit.
     static unsigned char* put_subid_before(unsigned char* w, uint64_t v) {
-        *--w = static_cast<unsigned char>(v & 0x7F);
-        while (v >>= 7) *--w = static_cast<unsigned char>(0x80 | (v & 0x7F));
+        *--w = static_cast<unsigned char>(v & BER_GROUP_BITS);
+        while (v >>= 7) *--w = static_cast<unsigned char>(BER_MORE_GROUPS | (v & BER_GROUP_BITS));
         return w;
     }
     long put_oid(const IPmsOid* oid) {
@@ -362,19 +363,19 @@ private:
             // Most sub-identifiers are below 128 and take one byte: four such at a time, else one.
             const uint32_t* stop = ids + 2;
             for (const uint32_t* id = ids + n; id > stop;) {
-                if (id - stop >= 4 && (id[-4] | id[-3] | id[-2] | id[-1]) < 0x80) {
+                if (id - stop >= 4 && (id[-4] | id[-3] | id[-2] | id[-1]) < BER_MORE_GROUPS) {
                     id -= 4;
                     w -= 4;
                     for (int k = 0; k < 4; ++k) w[k] = static_cast<unsigned char>(id[k]);
                     continue;
                 }
                 uint32_t v = *--id;
-                if (v < 0x80) *--w = static_cast<unsigned char>(v);
+                if (v < BER_MORE_GROUPS) *--w = static_cast<unsigned char>(v);
                 else w = put_subid_before(w, v);
             }
             pos_ = put_subid_before(w, first);
         }
-        put_header(0x06, static_cast<size_t>(end - pos_));
+        put_header(BER_OID, static_cast<size_t>(end - pos_));
         return 0;
     }
 
@@ -425,7 +426,7 @@ public:
         if (!p_) return PMC_E_DECODE;
         const unsigned char* msg = p_;
         size_t len = 0;
-        if (read_header(0x30, &len)) return PMC_E_DECODE;
+        if (read_header(BER_SEQUENCE, &len)) return PMC_E_DECODE;
         size_t total = static_cast<size_t>(p_ - msg) + len;
         if (static_cast<size_t>(end_ - msg) < total) DECODE_FAIL("decode error: lack of received packet. can't go on decoding any more.");
         if (static_cast<size_t>(end_ - msg) > total) {
@@ -457,12 +458,12 @@ public:
 
     long visit_community_target(IPmsSnmpTarget* target) override {
         int32_t version = 0;
-        if (read_int(0x02, &version)) return PMC_E_DECODE;
-        if (version != 0 && version != 1) DECODE_FAIL("decode error: unsupported snmp version.");
+        if (read_int(BER_INTEGER, &version)) return PMC_E_DECODE;
+        if (version != PMS_VERSION_V1 && version != PMS_VERSION_V2C) DECODE_FAIL("decode error: unsupported snmp version.");
         version_ = version;
         target->set_version(version);
         size_t len = 0;
-        if (read_header(0x04, &len) || static_cast<size_t>(end_ - p_) < len) return PMC_E_DECODE;
+        if (read_header(BER_OCTET_STRING, &len) || static_cast<size_t>(end_ - p_) < len) return PMC_E_DECODE;
         long r = pms_target_set_community_bytes(target, reinterpret_cast<const char*>(p_), len);
         if (r) return r;
         p_ += len;
@@ -471,20 +472,16 @@ public:
 
     long process_pdu(IPmsPdu* pdu) override {
         if (p_ >= end_) return PMC_E_DECODE;
-        unsigned char tag = *p_++;
-        long type;
-        switch (tag) {
-        case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA5: case 0xA6: case 0xA8: type = tag - 0xA0; break;
-        case 0xA4: case 0xA7: type = PMS_PDU_TRAP; break;
-        default: DECODE_FAIL("decode error: unknown pdu type.");
-        }
+        const unsigned char tag = *p_++;
+        const long type = tag == BER_V2_TRAP ? PMS_PDU_TRAP : static_cast<long>(tag) - BER_PDU_BASE;
+        if (tag < BER_PDU_BASE || !ber_pdu_type_known(type)) DECODE_FAIL("decode error: unknown pdu type.");
         size_t len = 0;
         if (read_length(&len)) return PMC_E_DECODE;
         if (static_cast<size_t>(end_ - p_) != len) DECODE_FAIL("decode error: pdu length is wrong.");
         pdu->set_type(type);
         long r;
         if (type == PMS_PDU_TRAP) {
-            if (version_ != 0) return PMC_E_UNSUPPORTED;
+            if (version_ != PMS_VERSION_V1) return PMC_E_UNSUPPORTED;
             r = process_v1_trap(pdu);
         } else {
             r = process_pdu_header(pdu);
@@ -505,10 +502,10 @@ public:
 
     long process_pdu_header(IPmsPdu* pdu) override {
         int32_t id = 0, status = 0, index = 0;
-        if (read_int(0x02, &id)) return PMC_E_DECODE;
-        if (read_int(0x02, &status)) return PMC_E_DECODE;
-        if (status < 0 || status > 18) DECODE_FAIL("decode error: error_status's value is wrong.");
-        if (read_int(0x02, &index)) return PMC_E_DECODE;
+        if (read_int(BER_INTEGER, &id)) return PMC_E_DECODE;
+        if (read_int(BER_INTEGER, &status)) return PMC_E_DECODE;
+        if (status < 0 || status > PMC_AGENT_STATUS_MAX) DECODE_FAIL("decode error: error_status's value is wrong.");
+        if (read_int(BER_INTEGER, &index)) return PMC_E_DECODE;
         pdu->set_request_id(id);
         pdu->set_error_status(status);
         pdu->set_error_index(index);
@@ -525,15 +522,16 @@ public:
         }
         if (read_oid(trap)) return PMC_E_DECODE;
         size_t len = 0;
-        if (read_header(0x40, &len) || len != 4 || static_cast<size_t>(end_ - p_) < len) return PMC_E_DECODE;
+        if (read_header(BER_IPADDRESS, &len) || len != 4 || static_cast<size_t>(end_ - p_) < len) return PMC_E_DECODE;
         p_ += len;
         int32_t generic = 0, specific = 0;
-        if (read_int(0x02, &generic) || read_int(0x02, &specific)) return PMC_E_DECODE;
-        if (generic == 6) {
+        if (read_int(BER_INTEGER, &generic) || read_int(BER_INTEGER, &specific)) return PMC_E_DECODE;
+        if (generic == PMS_TRAP_ENTERPRISE_SPECIFIC) {
             trap->append_subid(0);
             trap->append_subid(static_cast<uint32_t>(specific));
-        } else if (generic >= 0 && generic <= 5) {
-            trap->set_oid_text("1.3.6.1.6.3.1.1.5.0", 19);
+        } else if (generic >= 0 && generic < PMS_TRAP_ENTERPRISE_SPECIFIC) {
+            trap->set_oid_text(PMS_SNMP_TRAPS, static_cast<long>(std::strlen(PMS_SNMP_TRAPS)));
+            trap->append_subid(0);
             trap->append_subid(static_cast<unsigned long>(generic + 1));
         } else {
             DECODE_FAIL("decode error: generic trap No. > 6. ");
@@ -545,14 +543,14 @@ public:
             pdu->set_time_stamp(ts);
         }
         uint32_t t = 0;
-        if (read_uint(0x43, &t)) return PMC_E_DECODE;
+        if (read_uint(BER_TIMETICKS, &t)) return PMC_E_DECODE;
         ts->set_uint32(t);
         return 0;
     }
 
     long process_varbind_list(IPmsVarBindList* list) override {
         size_t len = 0;
-        if (read_header(0x30, &len)) return PMC_E_DECODE;
+        if (read_header(BER_SEQUENCE, &len)) return PMC_E_DECODE;
         if (static_cast<size_t>(end_ - p_) != len) DECODE_FAIL("decode error: length of var bind list is wrong.");
         // A fresh list gets its bindings, OIDs and values in a few shared allocations.
         const size_t estimate = bindings_left(first_binding_size());
@@ -609,7 +607,7 @@ public:
     size_t first_binding_size() {
         const unsigned char* at = p_;
         size_t len = 0;
-        const size_t size = read_header(0x30, &len) == 0 ? static_cast<size_t>(p_ - at) + len : 0;
+        const size_t size = read_header(BER_SEQUENCE, &len) == 0 ? static_cast<size_t>(p_ - at) + len : 0;
         p_ = at;
         return size;
     }
@@ -641,7 +639,7 @@ public:
     // Reads the whole binding first, then makes its three objects already filled.
     long append_decoded_varbind(IPmsVarBindList* list, CSharedBlock* block, size_t index) {
         size_t len = 0;
-        if (read_header(0x30, &len)) return PMC_E_DECODE;
+        if (read_header(BER_SEQUENCE, &len)) return PMC_E_DECODE;
         const unsigned char* start = p_;
         if (static_cast<size_t>(end_ - p_) < len) DECODE_FAIL("decode error: length of var bind is wrong.");
         SubIdArray* ids = nullptr;
@@ -689,12 +687,12 @@ public:
 
     // The binding's header and the type of its value (found behind the OID, which stays unread).
     long read_varbind_start(const unsigned char** start, size_t* len, long* type) {
-        if (read_header(0x30, len)) return PMC_E_DECODE;
+        if (read_header(BER_SEQUENCE, len)) return PMC_E_DECODE;
         *start = p_;
         if (static_cast<size_t>(end_ - p_) < *len) DECODE_FAIL("decode error: length of var bind is wrong.");
         const unsigned char* oid = p_;
         size_t oid_len = 0;
-        long r = read_header(0x06, &oid_len);
+        long r = read_header(BER_OID, &oid_len);
         const unsigned char* value = p_ + oid_len;
         bool fits = r == 0 && static_cast<size_t>(end_ - p_) > oid_len;
         p_ = oid;
@@ -705,8 +703,9 @@ public:
 
     long check_value_type(long type) {
         switch (type) {
-        case 2: case 4: case 5: case 6: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x46:
-        case 0x80: case 0x81: case 0x82:
+        case PMS_INTEGER: case PMS_OCTET_STRING: case PMS_NULL: case PMS_OID: case PMS_IPADDRESS:
+        case PMS_COUNTER32: case PMS_GAUGE32: case PMS_TIMETICKS: case PMS_OPAQUE: case PMS_COUNTER64:
+        case PMS_NO_SUCH_OBJECT: case PMS_NO_SUCH_INSTANCE: case PMS_END_OF_MIB_VIEW:
             return 0;
         default:
             DECODE_FAIL("decode error: unknown asn type.");
@@ -722,14 +721,14 @@ public:
     }
     long visit_integer(IPmsValue* v) override {
         uint32_t x = 0;
-        if (read_uint(0x02, &x)) return PMC_E_DECODE;
+        if (read_uint(BER_INTEGER, &x)) return PMC_E_DECODE;
         v->set_int32(static_cast<int32_t>(x));
         return 0;
     }
-    long visit_null(IPmsValue*) override { return read_empty(0x05); }
+    long visit_null(IPmsValue*) override { return read_empty(BER_NULL); }
     long visit_gauge32(IPmsValue* v) override {
         uint32_t x = 0;
-        if (read_uint(static_cast<unsigned char>(v->get_type()), &x)) return PMC_E_DECODE;
+        if (read_uint(ber_tag(v->get_type()), &x)) return PMC_E_DECODE;
         v->set_uint32(x);
         return 0;
     }
@@ -740,14 +739,14 @@ public:
         v->set_low32(d.low);
         return 0;
     }
-    long visit_exception(IPmsValue* v) override { return read_empty(static_cast<unsigned char>(v->get_type())); }
+    long visit_exception(IPmsValue* v) override { return read_empty(ber_tag(v->get_type())); }
 
     // The value element at the cursor, of the type its tag gave.
     long read_value(long type, PmsDecodedValue* d, SubIdBuffer* ids) {
         d->type = type;
         switch (type) {
         case PMS_INTEGER: case PMS_COUNTER32: case PMS_GAUGE32: case PMS_TIMETICKS:
-            return read_uint(static_cast<unsigned char>(type), &d->low);
+            return read_uint(ber_tag(type), &d->low);
         case PMS_OCTET_STRING: case PMS_OPAQUE: case PMS_IPADDRESS:
             return read_octets(type, d);
         case PMS_OID: {
@@ -759,12 +758,12 @@ public:
         case PMS_COUNTER64:
             return read_counter64(d);
         default:  // NULL and the exceptions
-            return read_empty(static_cast<unsigned char>(type));
+            return read_empty(ber_tag(type));
         }
     }
     long read_octets(long type, PmsDecodedValue* d) {
         size_t len = 0;
-        if (read_header(static_cast<unsigned char>(type), &len)) return PMC_E_DECODE;
+        if (read_header(ber_tag(type), &len)) return PMC_E_DECODE;
         if (static_cast<size_t>(end_ - p_) < len) return PMC_E_DECODE;
         d->data = p_;
         d->length = len;
@@ -773,7 +772,7 @@ public:
     }
     long read_counter64(PmsDecodedValue* d) {
         size_t len = 0;
-        if (read_header(0x46, &len)) return PMC_E_DECODE;
+        if (read_header(BER_COUNTER64, &len)) return PMC_E_DECODE;
         if (len == 0 || static_cast<size_t>(end_ - p_) < len) DECODE_FAIL("decode error: counter64 format is wrong.");
         uint32_t hi = 0, lo = 0;
         for (size_t i = 0; i < len; ++i) {
@@ -791,11 +790,11 @@ public:
     long read_length(size_t* out) {
         if (p_ >= end_) return PMC_E_DECODE;
         unsigned char b = *p_++;
-        if (b < 0x80) {
+        if (!(b & BER_LONG_LENGTH)) {
             *out = b;
             return 0;
         }
-        unsigned n = b & 0x7F;
+        unsigned n = b & BER_LENGTH_COUNT;
         if (n == 0 || n > 4 || static_cast<size_t>(end_ - p_) < n) return PMC_E_DECODE;
         size_t v = 0;
         for (unsigned i = 0; i < n; ++i) v = (v << 8) | *p_++;
@@ -837,11 +836,11 @@ public:
     // One base-128 group of at most max; a group running past the content fails.
     static long read_group(const unsigned char** q, const unsigned char* e, uint64_t max, uint64_t* out) {
         unsigned char c = *(*q)++;
-        uint64_t v = c & 0x7F;
-        while (c & 0x80) {
+        uint64_t v = c & BER_GROUP_BITS;
+        while (c & BER_MORE_GROUPS) {
             if (*q >= e) return PMC_E_DECODE;
             c = *(*q)++;
-            v = (v << 7) | (c & 0x7F);
+            v = (v << 7) | (c & BER_GROUP_BITS);
             if (v > max) return PMC_E_DECODE;
         }
         *out = v;
@@ -852,7 +851,7 @@ public:
     template <class Ids>
     long read_subids(Ids* out) {
         size_t len = 0;
-        if (read_header(0x06, &len)) return PMC_E_DECODE;
+        if (read_header(BER_OID, &len)) return PMC_E_DECODE;
         if (static_cast<size_t>(end_ - p_) < len) DECODE_FAIL("decode error. oid format is wrong.");
         const unsigned char* q = p_;
         const unsigned char* e = p_ + len;
@@ -880,13 +879,13 @@ public:
         }
         while (q < e) {
             // The usual one-byte sub-identifiers: four at a time where they are, else one.
-            if (e - q >= 4 && (q[0] | q[1] | q[2] | q[3]) < 0x80) {
+            if (e - q >= 4 && (q[0] | q[1] | q[2] | q[3]) < BER_MORE_GROUPS) {
                 for (int k = 0; k < 4; ++k) ids[n + k] = q[k];
                 n += 4;
                 q += 4;
                 continue;
             }
-            if (*q < 0x80) {
+            if (*q < BER_MORE_GROUPS) {
                 ids[n++] = *q++;
                 continue;
             }

@@ -12,14 +12,10 @@ namespace devlink {
 
 namespace {
 
-constexpr long kVersionV3 = 2;
-constexpr long kNoSuchName = 2;
-constexpr long kNoAccess = 6;
 
-// The largest message for the address kind: what one IPv4/IPv6 datagram carries safely
-// on Ethernet, and the IPX datagram limit.
+// The largest message for the address kind, or the size asked when it is smaller.
 unsigned long max_size_for(long kind, unsigned long asked) {
-    const unsigned long limit = (kind == PMC_ADDR_IPV4 || kind == PMC_ADDR_IPV6) ? 1400 : 546;
+    const unsigned long limit = (kind == PMC_ADDR_IPV4 || kind == PMC_ADDR_IPV6) ? PMC_IP_MESSAGE_MAX : PMC_IPX_MESSAGE_MAX;
     return asked == 0 || asked > limit ? limit : asked;
 }
 
@@ -74,7 +70,7 @@ public:
         long r = send(PMS_PDU_SET);
         if (r) return r;
         const long status = pdu_->get_error_status();
-        if (status == kNoSuchName || status == kNoAccess) return PMC_E_NOELEMENT;
+        if (status == PMC_STATUS_NO_SUCH_NAME || status == PMC_STATUS_NO_ACCESS) return PMC_E_NOELEMENT;
         return status ? pmc_agent_status_result(status) : 0;
     }
 
@@ -136,7 +132,7 @@ private:
         return 0;
     }
 
-    IPmsSnmpTarget* target() const { return version_ == kVersionV3 ? usm_ : community_target_; }
+    IPmsSnmpTarget* target() const { return version_ == PMS_VERSION_V3 ? usm_ : community_target_; }
 
     long send(long type) {
         if (!pdu_ || !target()) return PMC_E_INVALID;
@@ -175,13 +171,13 @@ private:
 IPmsSnmpTarget* CGetData::make_target(long version, const IPmcNetworkAddress* address, long timeout_ms, long retries,
                                       const char* user, long level, long auth_protocol, long priv_protocol,
                                       const char* auth_pass, const char* priv_pass, const char* context, long* result) {
-    IPmsSnmpTarget* t = version == kVersionV3 ? pms_create_usm_target(result) : pms_create_target(PMS_TARGET_COMMUNITY, result);
+    IPmsSnmpTarget* t = version == PMS_VERSION_V3 ? pms_create_usm_target(result) : pms_create_target(PMS_TARGET_COMMUNITY, result);
     if (!t) return nullptr;
     t->set_timeout(timeout_ms);
     t->set_retries(retries);
     long r = 0;
-    if (version == kVersionV3) {
-        t->set_version(2);
+    if (version == PMS_VERSION_V3) {
+        t->set_version(PMS_VERSION_V3);
         r = t->set_address(address);
         IPmsUsm* usm = t->as_usm();
         // A name above 32 characters leaves the name empty; the agent then refuses the request.
@@ -193,7 +189,7 @@ IPmsSnmpTarget* CGetData::make_target(long version, const IPmcNetworkAddress* ad
         usm->set_priv_pass(priv_pass);
         usm->set_context_name(context);
     } else {
-        t->set_version(0);  // the facade always speaks SNMPv1 to community targets
+        t->set_version(PMS_VERSION_V1);  // the facade always speaks SNMPv1 to community targets
         r = t->as_community()->set_community(community_);
         if (r == 0) r = t->set_address(address);
     }
@@ -225,7 +221,7 @@ long CGetData::open(const char* text, long kind, unsigned short port, long versi
     clear();
     address_ = address;
     version_ = version;
-    (version == kVersionV3 ? usm_ : community_target_) = t;
+    (version == PMS_VERSION_V3 ? usm_ : community_target_) = t;
     pdu_ = pdu;
     return 0;
 }
@@ -245,7 +241,7 @@ long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
         if (r) break;
         const long status = pdu_->get_error_status();
         if (status) {  // SNMPv1 ends the MIB with noSuchName; every other status is a failure
-            r = status == kNoSuchName ? 0 : pmc_agent_status_result(status);
+            r = status == PMC_STATUS_NO_SUCH_NAME ? 0 : pmc_agent_status_result(status);
             break;
         }
         IPmsPdu* answer = pdu_->clone(&r);

@@ -8,8 +8,6 @@ namespace devlink {
 
 namespace {
 
-constexpr long kVersionV1 = 0;
-
 // Releases what the walk holds, however it ends.
 struct WalkState {
     IPmsOid* base = nullptr;
@@ -80,7 +78,7 @@ long take_answer(WalkState* s, const PmsWalkVisitor& visit, long* answers, bool*
 }  // namespace
 
 long pms_bulk_walk(IPmsSnmpTarget* target, const char* base, long repetitions, const PmsWalkVisitor& visit) {
-    if (!target || !base || repetitions < 1 || target->get_version() == kVersionV1) return PMC_E_INVALID;
+    if (!target || !base || repetitions < 1 || target->get_version() == PMS_VERSION_V1) return PMC_E_INVALID;
     WalkState s;
     long r = 0;
     s.base = pms_create_oid(base, &r);

@@ -48,10 +48,10 @@ private:
         const long version = target->get_version();
         IPmsSession** slot = nullptr;
         IPmsSession* (*create)(long*) = nullptr;
-        if (kind == PMS_TARGET_USM && version == 2) {
+        if (kind == PMS_TARGET_USM && version == PMS_VERSION_V3) {
             slot = &v3_;
             create = pms_create_v3_session;
-        } else if (kind == PMS_TARGET_COMMUNITY && (version == 0 || version == 1)) {
+        } else if (kind == PMS_TARGET_COMMUNITY && (version == PMS_VERSION_V1 || version == PMS_VERSION_V2C)) {
             slot = &community_;
             create = pms_create_request_session;
         } else {

@@ -182,7 +182,7 @@ long CRequestSession::single_exchange(IPmsPdu* pdu, IPmsSnmpTarget* target, long
                 r = PMC_E_REQID;
                 continue;
             }
-            if (status == 1) {
+            if (status == PMC_STATUS_TOO_BIG) {
                 PMC_LOG(L(), PMC_LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
                 *fragments = 2;
                 r = PMC_E_TOOBIG;

@@ -200,7 +200,7 @@ long read_target(const netsnmp_pdu* answer, IPmsSnmpTarget* target) {
     if (!usm || answer->version != SNMP_VERSION_3) return PMC_E_INVALID;
     const long level = answer->securityLevel - 1;
     if (level < 0 || level > 2) return PMC_E_INVALID;
-    target->set_version(2);
+    target->set_version(PMS_VERSION_V3);
     std::string name(answer->securityName ? answer->securityName : "", answer->securityNameLen);
     usm->set_user_name(name.c_str());
     usm->set_security_level(level);
@@ -322,7 +322,7 @@ long V3SessionSpec::from_target(const IPmsSnmpTarget* target) {
 long V3SessionSpec::for_probe(const IPmsSnmpTarget* target) {
     if (!target || !target->as_usm()) return PMC_E_INVALID;
     snmp_sess_init(&session_);
-    if (target->get_version() != 2) return PMC_E_INVALID;
+    if (target->get_version() != PMS_VERSION_V3) return PMC_E_INVALID;
     session_.version = SNMP_VERSION_3;
     session_.retries = static_cast<int>(target->get_retries());
     session_.timeout = target->get_timeout() * 1000L;  // Net-SNMP counts microseconds
@@ -376,7 +376,7 @@ long pms_v3_read_answer(const netsnmp_pdu* answer, IPmsPdu* pdu, IPmsSnmpTarget*
     if (r) return r;
     pdu->set_type(type_of_command(answer->command));
     pdu->set_request_id(answer->reqid);
-    pdu->set_error_status(answer->errstat >= 0 && answer->errstat <= 18 ? answer->errstat : PMS_ERROR_OTHER);
+    pdu->set_error_status(answer->errstat >= 0 && answer->errstat <= PMC_AGENT_STATUS_MAX ? answer->errstat : PMS_ERROR_OTHER);
     pdu->set_error_index(answer->errindex);
     return read_bindings(answer, pdu);
 }

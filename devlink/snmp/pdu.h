@@ -113,6 +113,12 @@ protected:
 inline constexpr long PMS_TARGET_COMMUNITY = 0;
 inline constexpr long PMS_TARGET_USM = 1;
 
+// A target's version numbers, as the message carries them for SNMPv1 and SNMPv2c; SNMPv3 is
+// numbered next and only USM targets carry it.
+inline constexpr long PMS_VERSION_V1 = 0;
+inline constexpr long PMS_VERSION_V2C = 1;
+inline constexpr long PMS_VERSION_V3 = 2;
+
 class IPmsCommunity {
 public:
     virtual long set_community(const char* text) = 0;

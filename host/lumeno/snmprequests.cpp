@@ -61,7 +61,7 @@ std::string Where(const SnmpOptions& o) { return o.host + ":" + std::to_string(o
 
 Held<IPmsSnmpTarget> MakeTarget(const SnmpOptions& o)
 {
-    Held<IPmsSnmpTarget> t(o.version == 2 ? pms_create_usm_target(nullptr) : pms_create_target(PMS_TARGET_COMMUNITY, nullptr));
+    Held<IPmsSnmpTarget> t(o.version == PMS_VERSION_V3 ? pms_create_usm_target(nullptr) : pms_create_target(PMS_TARGET_COMMUNITY, nullptr));
     Held<IPmcNetworkAddress> a(pmc_create_network_address(nullptr));
     if (!t || !a) throw Failure("out of memory");
     a->set(o.address.c_str(), o.kind, o.port);
@@ -69,7 +69,7 @@ Held<IPmsSnmpTarget> MakeTarget(const SnmpOptions& o)
     t->set_version(o.version);
     t->set_timeout(o.timeoutMs);
     t->set_retries(o.retries);
-    t->set_max_size(1400);
+    t->set_max_size(PMC_IP_MESSAGE_MAX);
     if (IPmsUsm* u = t->as_usm()) {
         if (u->set_user_name(o.user.c_str()) != 0) throw UsageError("user name longer than 32 characters");
         u->set_security_level(o.level);

@@ -22,8 +22,8 @@ public:
         if (!facade_) return;
         const SnmpSettings& s = device.snmp;
         facade_->set_community(s.community.c_str());
-        // The facade numbers SNMPv3 as version 2; anything else is SNMPv1 with the community.
-        const long version = s.version == 3 ? 2 : 0;
+        // Device settings number SNMPv3 as 3; anything else is SNMPv1 with the community.
+        const long version = s.version == 3 ? devlink::PMS_VERSION_V3 : devlink::PMS_VERSION_V1;
         ok_ = facade_->open(device.address.c_str(), device.addressKind, device.port, version, s.user.c_str(),
                             Level(s.level), AuthProtocol(s.authProtocol), PrivProtocol(s.privProtocol),
                             s.authPass.c_str(), s.privPass.c_str(), "", kTimeoutMs, kRetries, 0) == 0;
