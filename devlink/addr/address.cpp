@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "held.h"
 #include "socket/socketapi.h"
 
 namespace devlink {
@@ -142,15 +143,8 @@ public:
 };
 
 std::mutex g_service_lock;
-IPmcAddressService* g_service = nullptr;
+Held<IPmcAddressService> g_service;  // released at unload
 int g_mode = 0;
-
-struct ServiceKiller {
-    ~ServiceKiller() {
-        if (g_service) g_service->release();
-        g_service = nullptr;
-    }
-} g_service_killer;
 
 void fold(char* p) {
     for (; *p; ++p)
@@ -165,25 +159,19 @@ IPmcBytes* folded(const char* text, long* r) {
 
 class CAddress final : public IPmcNetworkAddress {
 public:
-    ~CAddress() override {
-        if (text_) text_->release();
-    }
     void release() override { delete this; }
     long set_text(const char* text) override {
         if (!text) return PMC_E_INVALID;
         long r = 0;
-        IPmcBytes* b = folded(text, &r);
+        Held<IPmcBytes> b(folded(text, &r));
         if (!b) return r;
         IPmcAddressService* s = pmc_address_service(&r);
         long kind = 0;
         if (s) r = s->get_kind(b->get_data() ? b->get_data() : "", &kind);
         if (r == 0 && kind == 0) r = PMC_E_NOELEMENT;
         if (r == 0 && kind_ != 0 && kind != kind_) r = PMC_E_INVALID;
-        if (r) {
-            b->release();
-            return r;
-        }
-        replace(b);
+        if (r) return r;
+        text_.reset(b.take());
         kind_ = kind;
         return 0;
     }
@@ -192,12 +180,12 @@ public:
         long r = 0;
         IPmcBytes* b = folded(text, &r);
         if (!b) return r;
-        replace(b);
+        text_.reset(b);
         if (kind) kind_ = kind;
         if (port) port_ = port;
         return 0;
     }
-    IPmcBytes* get_text_bytes() const override { return text_; }
+    IPmcBytes* get_text_bytes() const override { return text_.get(); }
     long get(IPmcBytes** text, long* kind, unsigned short* port) const override {
         if (!text) return PMC_E_INVALID;
         long r = 0;
@@ -217,30 +205,24 @@ public:
         IPmcAddressService* s = pmc_address_service(nullptr);
         if (!s) return false;
         IPmcBytes *a = nullptr, *b = nullptr;
-        bool eq = false;
-        if (s->normalize(get_text() ? get_text() : "", &a) == 0 &&
-            s->normalize(other->get_text() ? other->get_text() : "", &b) == 0)
-            eq = a->equals_bytes(b);
-        if (a) a->release();
-        if (b) b->release();
-        return eq;
+        const bool normalized = s->normalize(get_text() ? get_text() : "", &a) == 0 &&
+                                s->normalize(other->get_text() ? other->get_text() : "", &b) == 0;
+        Held<IPmcBytes> mine(a), theirs(b);
+        return normalized && mine->equals_bytes(theirs.get());
     }
     long clone(IPmcNetworkAddress** out) const override {
         if (!out) return PMC_E_INVALID;
         *out = nullptr;
-        auto* c = new (std::nothrow) CAddress();
+        Held<CAddress> c(new (std::nothrow) CAddress());
         if (!c) return PMC_E_NOMEM;
         if (text_) {
             long r = 0;
-            c->text_ = text_->clone(&r);
-            if (!c->text_) {
-                delete c;
-                return r;
-            }
+            c->text_.reset(text_->clone(&r));
+            if (!c->text_) return r;
         }
         c->kind_ = kind_;
         c->port_ = port_;
-        *out = c;
+        *out = c.take();
         return 0;
     }
     bool is_valid() const override {
@@ -256,17 +238,13 @@ public:
         r = s->normalize(get_text() ? get_text() : "", &b);
         if (r) return r;
         if (b->get_data()) fold(const_cast<char*>(b->get_data()));
-        replace(b);
+        text_.reset(b);
         return 0;
     }
     const char* get_text() const override { return text_ ? text_->get_data() : nullptr; }
 
 private:
-    void replace(IPmcBytes* b) {
-        if (text_) text_->release();
-        text_ = b;
-    }
-    IPmcBytes* text_ = nullptr;
+    Held<IPmcBytes> text_;
     long kind_ = 0;
     unsigned short port_ = 0;
 };
@@ -289,21 +267,20 @@ IPmcAddressService* pmc_address_service(long* result) {
         }
         bool newer = g_mode == 1 || (g_mode == 0 && pmc_socket_api_has_newer());
         if (g_mode == 1 && !pmc_socket_api_has_newer()) newer = false;  // cannot force what is missing
-        if (newer) g_service = new (std::nothrow) NewerService();
-        else g_service = new (std::nothrow) OlderService();
+        if (newer) g_service.reset(new (std::nothrow) NewerService());
+        else g_service.reset(new (std::nothrow) OlderService());
         if (!g_service) {
             set_result(result, PMC_E_NOMEM);
             return nullptr;
         }
     }
     set_result(result, 0);
-    return g_service;
+    return g_service.get();
 }
 
 void pmc_address_service_drop() {
     std::lock_guard<std::mutex> lock(g_service_lock);
-    if (g_service) g_service->release();
-    g_service = nullptr;
+    g_service.reset();
 }
 
 void pmc_address_service_select(int mode) {

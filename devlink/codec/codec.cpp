@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec/bertags.h"
+#include "held.h"
 #include "log/log.h"
 #include "snmp/sharedblock.h"
 #include "snmp/subids.h"
@@ -204,14 +205,11 @@ public:
         IPmsValue* ts = pdu->get_time_stamp();
         if (!trap || !ts) return PMC_E_INVALID;
         long r = 0;
-        IPmsOid* oid = trap->clone(&r);
+        Held<IPmsOid> oid(trap->clone(&r));
         if (!oid) return r;
         long n = oid->get_count();
         long next_to_last = n >= 2 ? oid->get_element(n - 2, &r) : -1;
-        if (n < 2 || r || next_to_last != 0) {
-            oid->release();
-            return PMC_E_INVALID;
-        }
+        if (n < 2 || r || next_to_last != 0) return PMC_E_INVALID;
         unsigned long last = static_cast<unsigned long>(oid->get_element(n - 1, &r));
         oid->remove(n - 2, 2);
         long rel = oid->compare_text(PMS_SNMP_TRAPS, &r);
@@ -228,9 +226,7 @@ public:
         put_int(BER_INTEGER, static_cast<int32_t>(generic));
         static const unsigned char any[4] = {0, 0, 0, 0};
         put_octets(BER_IPADDRESS, any, sizeof any);
-        r = put_oid(oid);
-        oid->release();
-        return r;
+        return put_oid(oid.get());
     }
 
     // Value visitor
@@ -575,19 +571,19 @@ public:
 
     // Into a fresh list whose bindings go into blocks of an estimated size, holding the block of
     // room for capacity bindings: when one is full, the next is sized for the bytes still to read.
-    long read_decoded_varbinds(IPmsVarBindList* list, CSharedBlock* block, size_t capacity) {
+    long read_decoded_varbinds(IPmsVarBindList* list, CSharedBlock* first, size_t capacity) {
+        Held<CSharedBlock> block(first);
         const unsigned char* begin = p_;
         long r = 0;
         for (size_t n = 0, used = 0; p_ < end_ && r == 0; ++n, ++used) {
             if (used == capacity) {
-                block->release();
                 capacity = bindings_left(static_cast<size_t>(p_ - begin) / n);
-                if (!(block = pms_create_decoded_block(capacity, &r))) return r;
+                block.reset(pms_create_decoded_block(capacity, &r));
+                if (!block) return r;
                 used = 0;
             }
-            r = append_decoded_varbind(list, block, used);
+            r = append_decoded_varbind(list, block.get(), used);
         }
-        block->release();
         return r;
     }
 
@@ -627,13 +623,10 @@ public:
         long type = 0;
         long r = read_varbind_start(&start, &len, &type);
         if (r) return r;
-        IPmsVarBind* b = pms_create_varbind(&r);
+        Held<IPmsVarBind> b(pms_create_varbind(&r));
         if (!b) return r;
-        if (list->append(b)) {
-            b->release();
-            return PMC_E_NOMEM;
-        }
-        return fill_varbind(b, type, start, len);
+        if (list->append(b.get())) return PMC_E_NOMEM;
+        return fill_varbind(b.take(), type, start, len);  // the list holds it now
     }
 
     // Reads the whole binding first, then makes its three objects already filled.
@@ -643,13 +636,10 @@ public:
         const unsigned char* start = p_;
         if (static_cast<size_t>(end_ - p_) < len) DECODE_FAIL("decode error: length of var bind is wrong.");
         SubIdArray* ids = nullptr;
-        IPmsOid* name = pms_create_decoded_oid_in(block, pms_decoded_slot(block, index, PmsDecodedPart::Name), &ids);
+        Held<IPmsOid> name(pms_create_decoded_oid_in(block, pms_decoded_slot(block, index, PmsDecodedPart::Name), &ids));
         long r = read_name_and_value(start, len, ids);
-        if (r) {
-            name->as_value()->release();
-            return r;
-        }
-        return pms_append_decoded_varbind(list, block, index, name, value_);
+        if (r) return r;
+        return pms_append_decoded_varbind(list, block, index, name.take(), value_);
     }
     // The binding's name into its OID's numbers, then its value into value_; the binding must end
     // with the value.
@@ -997,11 +987,10 @@ public:
             return r;
         }
         long r = 0;
-        IPmsCodec* e = current_->create_encoder(buffer, &r);
+        Held<IPmsCodec> e(current_->create_encoder(buffer, &r));
         if (!e) return r;
         r = e->process_packet(packet);
-        if (bindings) *bindings = pms_codec_written_bindings(e);
-        e->release();
+        if (bindings) *bindings = pms_codec_written_bindings(e.get());
         return r;
     }
     long decode(IPmsRawPacket* buffer, IPmsPdu* pdu, IPmsSnmpTarget* target, long translate) override {
@@ -1018,35 +1007,27 @@ public:
             return d.process_packet(packet);
         }
         long r = 0;
-        IPmsCodec* d = current_->create_decoder(buffer, translate, false, &r);
+        Held<IPmsCodec> d(current_->create_decoder(buffer, translate, false, &r));
         if (!d) return r;
-        r = d->process_packet(packet);
-        d->release();
-        return r;
+        return d->process_packet(packet);
     }
     long peek_header(IPmsRawPacket* buffer, long* status, long* id, long translate) override {
         if (!current_) return PMC_E_NOTREADY;
         if (!buffer || !status || !id) return PMC_E_INVALID;
         long r = 0;
-        IPmsPdu* pdu = pms_create_pdu(&r);
+        Held<IPmsPdu> pdu(pms_create_pdu(&r));
         if (!pdu) return r;
-        IPmsSnmpPacket* packet = pms_create_packet(&r);
-        if (!packet) {
-            pdu->release();
-            return r;
-        }
-        packet->set_pdu(pdu);
-        IPmsCodec* d = current_->create_decoder(buffer, translate, true, &r);
-        if (d) {
-            r = d->process_packet(packet);
-            d->release();
-        }
-        if (r == 0) {
-            *status = pdu->get_error_status();
-            *id = pdu->get_request_id();
-        }
-        packet->release();
-        return r;
+        Held<IPmsSnmpPacket> packet(pms_create_packet(&r));
+        if (!packet) return r;
+        IPmsPdu* header = pdu.get();
+        packet->set_pdu(pdu.take());  // the packet holds it now
+        Held<IPmsCodec> d(current_->create_decoder(buffer, translate, true, &r));
+        if (!d) return r;
+        r = d->process_packet(packet.get());
+        if (r) return r;
+        *status = header->get_error_status();
+        *id = header->get_request_id();
+        return 0;
     }
 
 private:

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <new>
 
+#include "held.h"
 #include "log/log.h"
 #include "session/session.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 class CSessionDispatcher final : public SessionDispatcher {
 public:
-    ~CSessionDispatcher() override {
-        if (community_) community_->release();
-        if (v3_) v3_->release();
-    }
     void release() override { delete this; }
 
     long send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override {
@@ -46,7 +43,7 @@ private:
         if (!target) return PMC_E_INVALID;
         const long kind = target->get_kind();
         const long version = target->get_version();
-        IPmsSession** slot = nullptr;
+        Held<IPmsSession>* slot = nullptr;
         IPmsSession* (*create)(long*) = nullptr;
         if (kind == PMS_TARGET_USM && version == PMS_VERSION_V3) {
             slot = &v3_;
@@ -59,14 +56,14 @@ private:
         }
         std::lock_guard<std::mutex> hold(lock_);
         long r = 0;
-        if (!*slot) *slot = create(&r);
-        *out = *slot;
-        return *slot ? 0 : r;
+        if (!*slot) slot->reset(create(&r));
+        *out = slot->get();
+        return *out ? 0 : r;
     }
 
     std::mutex lock_;
-    IPmsSession* community_ = nullptr;
-    IPmsSession* v3_ = nullptr;
+    Held<IPmsSession> community_;
+    Held<IPmsSession> v3_;
 };
 
 }  // namespace

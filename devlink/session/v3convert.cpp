@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "addr/address.h"
+#include "held.h"
 #include "log/log.h"
 
 namespace devlink {
@@ -180,12 +181,10 @@ long read_bindings(const netsnmp_pdu* answer, IPmsPdu* pdu) {
     for (const netsnmp_variable_list* v = answer->variables; v; v = v->next_variable, ++count) {
         IPmsVarBind* binding = list->get(count);
         if (!binding) {
-            binding = pms_create_varbind(&r);
-            if (!binding) return r;
-            if ((r = list->append(binding)) != 0) {
-                binding->release();
-                return r;
-            }
+            Held<IPmsVarBind> added(pms_create_varbind(&r));
+            if (!added) return r;
+            if ((r = list->append(added.get())) != 0) return r;
+            binding = added.take();  // the list holds it now
         }
         if ((r = read_binding(binding, v)) != 0) return r;
     }
@@ -211,12 +210,11 @@ long read_target(const netsnmp_pdu* answer, IPmsSnmpTarget* target) {
     unsigned short port = 0;
     if (!pms_netsnmp_sender(answer, &text, &port)) return 0;
     long r = 0;
-    IPmcNetworkAddress* from = pmc_create_network_address(&r);
+    Held<IPmcNetworkAddress> from(pmc_create_network_address(&r));
     if (!from) return r;
     r = from->set_text(text.c_str());
     from->set_port(port);
-    if (r == 0) r = target->set_address(from);
-    from->release();
+    if (r == 0) r = target->set_address(from.get());
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "addr/address.h"
+#include "held.h"
 #include "log/log.h"
 #include "session/netsnmp.h"
 #include "session/requestid.h"
@@ -230,20 +231,17 @@ long exchange(IPmsPdu* pdu, IPmsSnmpTarget* target, NetSnmpLock& held) {
 }
 
 // The target for one discovered agent: the caller's credentials, its address and engine.
-IPmsSnmpTarget* target_for(const IPmsSnmpTarget* target, const Engine& engine, long* result) {
-    IPmsSnmpTarget* t = target->clone(result);
-    if (!t) return nullptr;
-    IPmcNetworkAddress* a = pmc_create_network_address(result);
-    long r = a ? a->set_text(engine.address.c_str()) : *result;
-    if (a) a->set_port(engine.port);
-    if (r == 0) r = t->set_address(a);
+Held<IPmsSnmpTarget> target_for(const IPmsSnmpTarget* target, const Engine& engine, long* result) {
+    Held<IPmsSnmpTarget> t(target->clone(result));
+    if (!t) return t;
+    Held<IPmcNetworkAddress> a(pmc_create_network_address(result));
+    if (!a) return Held<IPmsSnmpTarget>();
+    long r = a->set_text(engine.address.c_str());
+    a->set_port(engine.port);
+    if (r == 0) r = t->set_address(a.get());
     if (r == 0) r = t->as_usm()->set_engine_id(engine.id.data(), static_cast<long>(engine.id.size()));
-    if (a) a->release();
-    if (r) {
-        t->release();
-        t = nullptr;
-    }
     set_result(result, r);
+    if (r) t.reset();
     return t;
 }
 
@@ -255,19 +253,19 @@ bool skips_agent(long r) {
 long ask_engine(const IPmsPdu* pdu, const IPmsSnmpTarget* target, const Engine& engine, NetSnmpLock& held,
                 IPmsSnmpPacketList* list) {
     long r = 0;
-    IPmsSnmpTarget* t = target_for(target, engine, &r);
-    IPmsPdu* p = t ? pdu->clone(&r) : nullptr;
-    IPmsSnmpPacket* packet = p ? pms_create_packet(&r) : nullptr;
-    if (!packet) {
-        if (p) p->release();
-        if (t) t->release();
-        return r;
-    }
-    packet->set_pdu(p);
-    packet->set_target(t);
-    r = exchange(p, t, held);
-    if (r == 0) r = list->push_back(packet);
-    if (r) packet->release();
+    Held<IPmsSnmpTarget> t = target_for(target, engine, &r);
+    if (!t) return r;
+    Held<IPmsPdu> p(pdu->clone(&r));
+    if (!p) return r;
+    Held<IPmsSnmpPacket> packet(pms_create_packet(&r));
+    if (!packet) return r;
+    IPmsPdu* request = p.get();
+    IPmsSnmpTarget* agent = t.get();
+    packet->set_pdu(p.take());  // the packet holds both now
+    packet->set_target(t.take());
+    r = exchange(request, agent, held);
+    if (r == 0) r = list->push_back(packet.get());
+    if (r == 0) packet.take();  // the list holds it now
     return r;
 }
 
@@ -290,21 +288,13 @@ public:
         std::vector<Engine> engines;
         long r = probe_engines(target, true, held, &engines);
         if (r && r != PMC_E_TIMEOUT) return r;
-        IPmsSnmpPacketList* list = pms_create_packet_list(&r);
+        Held<IPmsSnmpPacketList> list(pms_create_packet_list(&r));
         if (!list) return r;
-        r = 0;
         for (const Engine& engine : engines) {
-            long asked = ask_engine(pdu, target, engine, held, list);
-            if (asked && !skips_agent(asked)) {
-                r = asked;
-                break;
-            }
+            const long asked = ask_engine(pdu, target, engine, held, list.get());
+            if (asked && !skips_agent(asked)) return asked;
         }
-        if (r) {
-            list->release();
-            return r;
-        }
-        *out = list;
+        *out = list.take();
         return 0;
     }
 };

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "held.h"
+
 namespace devlink {
 namespace {
 
@@ -76,19 +78,7 @@ IPmcBytes* pmc_create_bytes(long* result) {
 }
 
 IPmcBytes* pmc_create_bytes_from(const void* data, long length, long* result) {
-    auto* b = new (std::nothrow) CPmcBytes();
-    if (!b) {
-        set_result(result, PMC_E_NOMEM);
-        return nullptr;
-    }
-    long r = b->set(data, length);
-    if (r != 0) {
-        b->release();
-        set_result(result, r);
-        return nullptr;
-    }
-    set_result(result, PMC_OK);
-    return b;
+    return pms_filled(pmc_create_bytes(result), result, [&](IPmcBytes* b) { return b->set(data, length); });
 }
 
 }  // namespace devlink

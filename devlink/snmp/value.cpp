@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "held.h"
 #include "snmp/recycler.h"
 #include "snmp/sharedblock.h"
 #include "snmp/subids.h"
@@ -769,11 +770,9 @@ public:
     }
     long append_value_text(long type, const char* t, bool implied) override {
         long r = 0;
-        IPmsValue* v = pms_create_value_from_text(t, type, &r);
+        Held<IPmsValue> v(pms_create_value_from_text(t, type, &r));
         if (!v) return r;
-        r = append_index(v, implied);
-        v->release();
-        return r;
+        return append_index(v.get(), implied);
     }
     long append_index(const IPmsValue* v, bool implied) override {
         if (!v) return PMC_E_INVALID;
@@ -781,12 +780,8 @@ public:
     }
     IPmsOid* new_prefix(long count, long* r) override {
         if (count < 0 || count > get_count()) { set_result(r, PMC_E_INVALID); return nullptr; }
-        COid* c = new (std::nothrow) COid();
-        if (!c) { set_result(r, PMC_E_NOMEM); return nullptr; }
-        long rr = c->set_subids(ids_.data(), count);
-        if (rr) { c->release(); set_result(r, rr); return nullptr; }
-        remove(0, count);
-        set_result(r, 0);
+        IPmsOid* c = pms_filled(pms_create_empty_oid(r), r, [&](IPmsOid* o) { return o->set_subids(ids_.data(), count); });
+        if (c) remove(0, count);
         return c;
     }
     long take_prefix_into(IPmsValue* v, long count) override {
@@ -805,11 +800,7 @@ public:
         return v;
     }
     IPmcBytes* take_prefix_bytes(long count, long* r) override {
-        IPmcBytes* b = pmc_create_bytes(r);
-        if (!b) return nullptr;
-        long rr = take_prefix_into_bytes(b, count);
-        if (rr) { b->release(); set_result(r, rr); return nullptr; }
-        return b;
+        return pms_filled(pmc_create_bytes(r), r, [&](IPmcBytes* b) { return take_prefix_into_bytes(b, count); });
     }
     long take_prefix_into_bytes(IPmcBytes* b, long count) override {
         if (!b || count < 0 || count > get_count()) return PMC_E_INVALID;
@@ -820,12 +811,7 @@ public:
         return remove(0, count);
     }
     IPmsValue* take_index_value(long type, bool implied, long count, long* r) override {
-        IPmsValue* v = pms_create_value(type, r);
-        if (!v) return nullptr;
-        long rr = take_index_into(v, implied, count);
-        if (rr) { v->release(); set_result(r, rr); return nullptr; }
-        set_result(r, 0);
-        return v;
+        return pms_filled(pms_create_value(type, r), r, [&](IPmsValue* v) { return take_index_into(v, implied, count); });
     }
     long take_index_into(IPmsValue* v, bool implied, long count) override {
         if (!v) return PMC_E_INVALID;
@@ -846,12 +832,7 @@ public:
         return 0;
     }
     IPmsValue* peek_index_value(long type, bool implied, long* r) const override {
-        IPmsValue* v = pms_create_value(type, r);
-        if (!v) return nullptr;
-        long rr = peek_index_into(v, implied);
-        if (rr) { v->release(); set_result(r, rr); return nullptr; }
-        set_result(r, 0);
-        return v;
+        return pms_filled(pms_create_value(type, r), r, [&](IPmsValue* v) { return peek_index_into(v, implied); });
     }
     long peek_index_into(IPmsValue* v, bool implied) const override {
         if (!v) return PMC_E_INVALID;
@@ -1030,38 +1011,19 @@ IPmsOid* pms_create_decoded_oid_in(CSharedBlock* block, void* slot, SubIdArray**
 
 IPmsValue* pms_create_value_from_text(const char* text, long type, long* r) {
     if (!text) { set_result(r, PMC_E_INVALID); return nullptr; }
-    IPmsValue* v = pms_create_value(type, r);
-    if (!v) return nullptr;
-    if (v->set_text(text) != 0 || !v->is_valid()) {
-        v->release();
-        set_result(r, PMC_E_INVALID);
-        return nullptr;
-    }
-    return v;
+    return pms_filled(pms_create_value(type, r), r,
+                      [&](IPmsValue* v) { return v->set_text(text) != 0 || !v->is_valid() ? PMC_E_INVALID : PMC_OK; });
 }
 
 IPmsValue* pms_create_value_from_number(long number, long type, long* r) {
-    IPmsValue* v = pms_create_value(type, r);
-    if (!v) return nullptr;
-    long rr = v->set_int32(number);
-    if (rr) {
-        v->release();
-        set_result(r, rr);
-        return nullptr;
-    }
-    return v;
+    return pms_filled(pms_create_value(type, r), r, [&](IPmsValue* v) { return v->set_int32(number); });
 }
 
 IPmsOid* pms_create_oid(const char* text, long* r) {
     if (!text) { set_result(r, PMC_E_INVALID); return nullptr; }
-    IPmsOid* o = pms_create_empty_oid(r);
-    if (!o) return nullptr;
-    if (o->set_oid_text(text, static_cast<long>(std::strlen(text))) != 0 || !o->as_value()->is_valid()) {
-        o->as_value()->release();
-        set_result(r, PMC_E_INVALID);
-        return nullptr;
-    }
-    return o;
+    return pms_filled(pms_create_empty_oid(r), r, [&](IPmsOid* o) {
+        return o->set_oid_text(text, static_cast<long>(std::strlen(text))) != 0 || !o->is_valid() ? PMC_E_INVALID : PMC_OK;
+    });
 }
 
 IPmsOid* pms_create_empty_oid(long* r) {

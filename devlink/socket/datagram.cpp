@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "held.h"
 #include "log/log.h"
 #include "socket/socketapi.h"
 
@@ -94,17 +95,16 @@ public:
         }
         *length = static_cast<long>(n);
         long r = 0;
-        IPmcNetworkAddress* a = pmc_create_network_address(&r);
+        Held<IPmcNetworkAddress> a(pmc_create_network_address(&r));
         if (!a) return PMC_E_NOMEM;
-        if (!from_socket_address(reinterpret_cast<struct sockaddr*>(&sa), a)) {
+        if (!from_socket_address(reinterpret_cast<struct sockaddr*>(&sa), a.get())) {
             PMC_LOG(L(), PMC_LOG_ERROR, "[DataGramSocket::receive] fail create CPmcNetworkAddress ( success recvfrom() ).");
-            a->release();
             return PMC_E_NOVALUE;
         }
         unsigned p = local_->get_port();
         PMC_LOG(L(), PMC_LOG_DEBUG, "[DataGramSocket::receive] receive packet port:%d(0x%x) <- %s:%d(0x%x).", p, p,
                 a->get_text() ? a->get_text() : "", a->get_port(), a->get_port());
-        *source = a;
+        *source = a.take();
         return 0;
     }
 
@@ -341,12 +341,10 @@ long pmc_create_datagram_socket(long kind, unsigned short local_port, DataGramSo
     }
     if (!s) return PMC_E_NOMEM;
     s->port_ = local_port;
-    long r = s->open();
-    if (r) {
-        s->release();
-        return r;
-    }
-    *out = s;
+    Held<SocketBase> socket(s);
+    long r = socket->open();
+    if (r) return r;
+    *out = socket.take();
     return 0;
 }
 

@@ -33,7 +33,7 @@ long ProbeV3(const std::string& port, const DetectSnmp& snmp, const std::string&
     long kind = 0;
     unsigned short agentPort = devlink::PMC_SNMP_PORT;
     if (!AgentOf(port, &address, &kind, &agentPort)) return devlink::PMC_E_INVALID;
-    devlink::IPmcGetData* facade = pmc_create_get_data(nullptr);
+    devlink::Held<devlink::IPmcGetData> facade(pmc_create_get_data(nullptr));
     if (!facade) return devlink::PMC_E_NOMEM;
     long r = facade->open(address.c_str(), kind, agentPort, devlink::PMS_VERSION_V3, snmp.user.c_str(), Level(level),
                           snmp.authProto == "SHA" ? 2 : 1, snmp.privProto == "AES" ? 2 : 1, snmp.authPass.c_str(),
@@ -41,7 +41,6 @@ long ProbeV3(const std::string& port, const DetectSnmp& snmp, const std::string&
     if (r == 0) r = facade->add_get_oid(kSysObjectId, false);
     char text[256];
     if (r == 0) r = facade->get_string(text, sizeof text);
-    facade->release();
     return r;
 }
 

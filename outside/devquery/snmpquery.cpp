@@ -1,6 +1,7 @@
 #include "snmpquery.h"
 
 #include "facade/getdata.h"
+#include "held.h"
 #include "snmp/pdu.h"
 
 namespace devquery {
@@ -28,27 +29,20 @@ public:
                             Level(s.level), AuthProtocol(s.authProtocol), PrivProtocol(s.privProtocol),
                             s.authPass.c_str(), s.privPass.c_str(), "", kTimeoutMs, kRetries, 0) == 0;
     }
-    ~Facade()
-    {
-        if (facade_) facade_->release();
-    }
-    Facade(const Facade&) = delete;
-    Facade& operator=(const Facade&) = delete;
-    devlink::IPmcGetData* operator->() const { return facade_; }
+    devlink::IPmcGetData* operator->() const { return facade_.get(); }
     bool ok() const { return facade_ && ok_; }
 
 private:
-    devlink::IPmcGetData* facade_;
+    devlink::Held<devlink::IPmcGetData> facade_;
     bool ok_ = false;
 };
 
 std::string TextOf(const devlink::IPmsValue* value)
 {
     long result = 0;
-    devlink::IPmcBytes* text = value ? value->to_text(&result) : nullptr;
+    devlink::Held<devlink::IPmcBytes> text(value ? value->to_text(&result) : nullptr);
     if (!text) return "";
     std::string out = text->get_data() ? text->get_data() : "";
-    text->release();
     // OID texts compare without a leading point.
     if (!out.empty() && out.front() == '.') out.erase(out.begin());
     return out;
@@ -95,11 +89,10 @@ bool GetInteger(const Device& device, const std::string& oid, int32_t* value)
 bool WalkColumn(const Device& device, const std::string& column, std::vector<std::string>* values)
 {
     Facade facade(device);
-    devlink::IPmcPtrList<devlink::IPmsPdu>* list = pms_create_pdu_list(nullptr);
+    devlink::Held<devlink::IPmcPtrList<devlink::IPmsPdu>> list(pms_create_pdu_list(nullptr));
     bool ok = facade.ok() && list && facade->add_get_oid(column.c_str(), false) == 0 &&
-              facade->walk(list, column.c_str()) == 0;
-    if (ok) CollectValues(list, column, values);
-    if (list) list->release();
+              facade->walk(list.get(), column.c_str()) == 0;
+    if (ok) CollectValues(list.get(), column, values);
     return ok;
 }
 
