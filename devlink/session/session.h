@@ -20,15 +20,8 @@ public:
     virtual ~IPmsSession() = default;  // destroy
 };
 
-class SessionDispatcher {
-public:
-    virtual void release() = 0;
-    virtual long send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) = 0;
-    virtual long send_sync(IPmsSnmpPacket* packet) = 0;
-    virtual long send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** out) = 0;
-    virtual long send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** out) = 0;
-    virtual ~SessionDispatcher() = default;  // destroy
-};
+// Sends as a session does, through the session of the target's kind.
+class SessionDispatcher : public IPmsSession {};
 
 SessionDispatcher* pms_create_session_dispatcher(long* result);
 

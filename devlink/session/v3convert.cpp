@@ -16,9 +16,9 @@ constexpr size_t kOidMax = 128;  // sub-identifiers of one name
 
 long security_level_of(long level) {
     switch (level) {
-    case 0: return SNMP_SEC_LEVEL_NOAUTH;
-    case 1: return SNMP_SEC_LEVEL_AUTHNOPRIV;
-    case 2: return SNMP_SEC_LEVEL_AUTHPRIV;
+    case PMS_LEVEL_NO_AUTH: return SNMP_SEC_LEVEL_NOAUTH;
+    case PMS_LEVEL_AUTH_NO_PRIV: return SNMP_SEC_LEVEL_AUTHNOPRIV;
+    case PMS_LEVEL_AUTH_PRIV: return SNMP_SEC_LEVEL_AUTHPRIV;
     default: return -1;
     }
 }
@@ -198,7 +198,7 @@ long read_target(const netsnmp_pdu* answer, IPmsSnmpTarget* target) {
     IPmsUsm* usm = target->as_usm();
     if (!usm || answer->version != SNMP_VERSION_3) return PMC_E_INVALID;
     const long level = answer->securityLevel - 1;
-    if (level < 0 || level > 2) return PMC_E_INVALID;
+    if (level < PMS_LEVEL_NO_AUTH || level > PMS_LEVEL_AUTH_PRIV) return PMC_E_INVALID;
     target->set_version(PMS_VERSION_V3);
     std::string name(answer->securityName ? answer->securityName : "", answer->securityNameLen);
     usm->set_user_name(name.c_str());
@@ -216,6 +216,19 @@ long read_target(const netsnmp_pdu* answer, IPmsSnmpTarget* target) {
     from->set_port(port);
     if (r == 0) r = target->set_address(from.get());
     return r;
+}
+
+// The key a pass phrase gives under the authentication protocol's hash, into key (of *length
+// bytes, then the key's); an empty or absent pass phrase gives no key.
+long make_key(oid* auth, const char* pass, u_char* key, size_t* length) {
+    if (!pass || !*pass) {
+        *length = 0;
+        return 0;
+    }
+    const int e = generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(pass), std::strlen(pass), key, length);
+    if (e == SNMPERR_SUCCESS) return 0;
+    pms_netsnmp_log_error("generate_Ku", 0, e, nullptr);
+    return pms_netsnmp_map_error(e);
 }
 
 }  // namespace
@@ -256,41 +269,23 @@ long V3SessionSpec::set_keys(const IPmsUsm* usm) {
     if (level < 0) return PMC_E_INVALID;
     session_.securityLevel = static_cast<int>(level);
     if (level == SNMP_SEC_LEVEL_NOAUTH) return 0;
-    oid* auth = usm->get_auth_protocol() == 1 ? usmHMACMD5AuthProtocol
-              : usm->get_auth_protocol() == 2 ? usmHMACSHA1AuthProtocol : nullptr;
+    oid* auth = usm->get_auth_protocol() == PMS_AUTH_MD5 ? usmHMACMD5AuthProtocol
+              : usm->get_auth_protocol() == PMS_AUTH_SHA ? usmHMACSHA1AuthProtocol : nullptr;
     if (!auth) return PMC_E_INVALID;
     session_.securityAuthProto = auth;
     session_.securityAuthProtoLen = USM_AUTH_PROTO_MD5_LEN;
-    const char* pass = usm->get_auth_pass();
-    session_.securityAuthKeyLen = 0;
-    if (pass && *pass) {
-        session_.securityAuthKeyLen = sizeof session_.securityAuthKey;
-        int e = generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(pass), std::strlen(pass),
-                            session_.securityAuthKey, &session_.securityAuthKeyLen);
-        if (e != SNMPERR_SUCCESS) {
-            pms_netsnmp_log_error("generate_Ku", 0, e, nullptr);
-            return pms_netsnmp_map_error(e);
-        }
-    }
+    session_.securityAuthKeyLen = sizeof session_.securityAuthKey;
+    long r = make_key(auth, usm->get_auth_pass(), session_.securityAuthKey, &session_.securityAuthKeyLen);
+    if (r) return r;
     if (level != SNMP_SEC_LEVEL_AUTHPRIV) return 0;
-    oid* priv = usm->get_priv_protocol() == 1 ? usmDESPrivProtocol
-              : usm->get_priv_protocol() == 2 ? usmAESPrivProtocol : nullptr;
+    oid* priv = usm->get_priv_protocol() == PMS_PRIV_DES ? usmDESPrivProtocol
+              : usm->get_priv_protocol() == PMS_PRIV_AES ? usmAESPrivProtocol : nullptr;
     if (!priv) return PMC_E_INVALID;
     session_.securityPrivProto = priv;
     session_.securityPrivProtoLen = USM_PRIV_PROTO_DES_LEN;
-    const char* priv_pass = usm->get_priv_pass();
-    session_.securityPrivKeyLen = 0;
-    if (priv_pass && *priv_pass) {
-        // The privacy key is made with the authentication protocol's hash.
-        session_.securityPrivKeyLen = sizeof session_.securityPrivKey;
-        int e = generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(priv_pass),
-                            std::strlen(priv_pass), session_.securityPrivKey, &session_.securityPrivKeyLen);
-        if (e != SNMPERR_SUCCESS) {
-            pms_netsnmp_log_error("generate_Ku", 0, e, nullptr);
-            return pms_netsnmp_map_error(e);
-        }
-    }
-    return 0;
+    // The privacy key is made with the authentication protocol's hash.
+    session_.securityPrivKeyLen = sizeof session_.securityPrivKey;
+    return make_key(auth, usm->get_priv_pass(), session_.securityPrivKey, &session_.securityPrivKeyLen);
 }
 
 long V3SessionSpec::from_target(const IPmsSnmpTarget* target) {

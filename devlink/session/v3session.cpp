@@ -35,6 +35,16 @@ struct ProbeState {
     std::vector<Engine>* engines = nullptr;
 };
 
+// Ends a wait on an operation that brought no message: a time-out with timeout_errno, a lost or
+// unsent request with SNMPERR_ABORT. Answers 1 when the wait ended, 0 for an operation to ignore.
+int end_wait(int op, int timeout_errno, int* snmp_errno, bool* waiting) {
+    if (op == NETSNMP_CALLBACK_OP_TIMED_OUT) *snmp_errno = timeout_errno;
+    else if (op == NETSNMP_CALLBACK_OP_DISCONNECT || op == NETSNMP_CALLBACK_OP_SEND_FAILED) *snmp_errno = SNMPERR_ABORT;
+    else return 0;
+    *waiting = false;
+    return 1;
+}
+
 // Every answer to the probe names an engine; the probe stays outstanding (answer 0) so that
 // all agents behind a broadcast are heard until the time-out.
 int probe_callback(int op, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
@@ -50,15 +60,7 @@ int probe_callback(int op, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic)
         state->waiting = false;
         return 1;
     }
-    if (op == NETSNMP_CALLBACK_OP_TIMED_OUT) {
-        state->snmp_errno = state->engines->empty() ? SNMPERR_TIMEOUT : 0;
-    } else if (op == NETSNMP_CALLBACK_OP_DISCONNECT || op == NETSNMP_CALLBACK_OP_SEND_FAILED) {
-        state->snmp_errno = SNMPERR_ABORT;
-    } else {
-        return 0;
-    }
-    state->waiting = false;
-    return 1;
+    return end_wait(op, state->engines->empty() ? SNMPERR_TIMEOUT : 0, &state->snmp_errno, &state->waiting);
 }
 
 struct RequestState {
@@ -71,23 +73,16 @@ struct RequestState {
 // undecryptable request cannot carry the request-id.
 int request_callback(int op, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
     auto* state = static_cast<RequestState*>(magic);
-    if (op == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) {
-        if (!pdu) return 0;
-        if (pdu->command == SNMP_MSG_REPORT) {
-            state->snmp_errno = snmpv3_get_report_type(pdu);
-            // The first authenticated request learns the agent's clock this way and is re-sent.
-            if (state->snmp_errno == SNMPERR_NOT_IN_TIME_WINDOW) return 1;
-        } else {
-            state->snmp_errno = 0;
-            state->answer = snmp_clone_pdu(pdu);
-            if (!state->answer) state->snmp_errno = SNMPERR_MALLOC;
-        }
-    } else if (op == NETSNMP_CALLBACK_OP_TIMED_OUT) {
-        state->snmp_errno = SNMPERR_TIMEOUT;
-    } else if (op == NETSNMP_CALLBACK_OP_DISCONNECT || op == NETSNMP_CALLBACK_OP_SEND_FAILED) {
-        state->snmp_errno = SNMPERR_ABORT;
+    if (op != NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) return end_wait(op, SNMPERR_TIMEOUT, &state->snmp_errno, &state->waiting);
+    if (!pdu) return 0;
+    if (pdu->command == SNMP_MSG_REPORT) {
+        state->snmp_errno = snmpv3_get_report_type(pdu);
+        // The first authenticated request learns the agent's clock this way and is re-sent.
+        if (state->snmp_errno == SNMPERR_NOT_IN_TIME_WINDOW) return 1;
     } else {
-        return 0;
+        state->snmp_errno = 0;
+        state->answer = snmp_clone_pdu(pdu);
+        if (!state->answer) state->snmp_errno = SNMPERR_MALLOC;
     }
     state->waiting = false;
     return 1;

@@ -127,6 +127,15 @@ protected:
     virtual ~IPmsCommunity() = default;  // destroy
 };
 
+// The USM settings' numbers: security levels, authentication and privacy protocols.
+inline constexpr long PMS_LEVEL_NO_AUTH = 0;
+inline constexpr long PMS_LEVEL_AUTH_NO_PRIV = 1;
+inline constexpr long PMS_LEVEL_AUTH_PRIV = 2;
+inline constexpr long PMS_AUTH_MD5 = 1;
+inline constexpr long PMS_AUTH_SHA = 2;
+inline constexpr long PMS_PRIV_DES = 1;
+inline constexpr long PMS_PRIV_AES = 2;
+
 class IPmsUsm {
 public:
     virtual const char* get_user_name() const = 0;

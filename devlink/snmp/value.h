@@ -32,6 +32,8 @@ inline constexpr unsigned long PMS_IID_VALUE = 0xF000FF00ul;
 inline constexpr unsigned long PMS_IID_EXCEPTION = 0xF000FF01ul;
 inline constexpr unsigned long PMS_IID_UDP_ADDRESS = 0xF000FF02ul;
 inline constexpr unsigned long PMS_IID_IPX_ADDRESS = 0xF000FF03ul;
+// Older callers name the value interface by its low 16 bits alone, and the OID's by its type.
+inline constexpr unsigned long PMS_IID_VALUE_SHORT = PMS_IID_VALUE & 0xFFFFul;
 inline unsigned long pms_iid_of_type(long type) { return 0xF0000000ul | (static_cast<unsigned long>(type) & 0xFFFFul); }
 
 // OID relations of compare / compare_text.

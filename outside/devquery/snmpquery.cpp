@@ -1,6 +1,7 @@
 #include "snmpquery.h"
 
 #include "facade/getdata.h"
+#include "facade/usmnames.h"
 #include "held.h"
 #include "snmp/pdu.h"
 
@@ -10,10 +11,6 @@ namespace {
 
 constexpr long kTimeoutMs = 1000;
 constexpr long kRetries = 1;
-
-long Level(const std::string& level) { return level == "authPriv" ? 2 : level == "authNoPriv" ? 1 : 0; }
-long AuthProtocol(const std::string& p) { return p == "SHA" ? 2 : 1; }
-long PrivProtocol(const std::string& p) { return p == "AES" ? 2 : 1; }
 
 // A facade opened on the device, released with the object.
 class Facade {
@@ -26,7 +23,8 @@ public:
         // Device settings number SNMPv3 as 3; anything else is SNMPv1 with the community.
         const long version = s.version == 3 ? devlink::PMS_VERSION_V3 : devlink::PMS_VERSION_V1;
         ok_ = facade_->open(device.address.c_str(), device.addressKind, device.port, version, s.user.c_str(),
-                            Level(s.level), AuthProtocol(s.authProtocol), PrivProtocol(s.privProtocol),
+                            devlink::pmc_level_named(s.level), devlink::pmc_auth_protocol_named(s.authProtocol),
+                            devlink::pmc_priv_protocol_named(s.privProtocol),
                             s.authPass.c_str(), s.privPass.c_str(), "", kTimeoutMs, kRetries, 0) == 0;
     }
     devlink::IPmcGetData* operator->() const { return facade_.get(); }
