@@ -4,6 +4,7 @@
 
 namespace devlink {
 
+// The one owner of a library object; movable, not copyable.
 template <class T>
 class Held {
 public:

@@ -17,6 +17,7 @@ namespace devlink {
 #define AF_IPX 4
 #endif
 
+// The socket family of an address kind; 0 for a kind without one.
 int pmc_kind_to_family(long kind) {
     switch (kind) {
     case PMC_ADDR_IPV4: return AF_INET;
@@ -26,6 +27,7 @@ int pmc_kind_to_family(long kind) {
     }
 }
 
+// The address kind of a socket family; PMC_ADDR_UNKNOWN for another family.
 long pmc_family_to_kind(int family) {
     if (family == AF_INET) return PMC_ADDR_IPV4;
     if (family == AF_IPX) return PMC_ADDR_IPX;
@@ -35,6 +37,7 @@ long pmc_family_to_kind(int family) {
 
 namespace {
 
+// An IPX address as text: an 8-digit network, a point and a 12-digit node, in hex.
 bool is_ipx_text(const char* t) {
     if (std::strlen(t) != 21) return false;
     unsigned f[10];
@@ -71,6 +74,7 @@ long with_numeric_address(const char* text, Use use) {
     return r;
 }
 
+// Address texts through getaddrinfo/getnameinfo, where the socket library has them.
 class NewerService final : public IPmcAddressService {
 public:
     bool is_newer() const override { return true; }
@@ -106,6 +110,7 @@ public:
     }
 };
 
+// Address texts through the classic calls only (inet_addr, gethostbyname).
 class OlderService final : public IPmcAddressService {
 public:
     bool is_newer() const override { return false; }
@@ -146,17 +151,20 @@ std::mutex g_service_lock;
 Held<IPmcAddressService> g_service;  // released at unload
 int g_mode = 0;
 
+// Hex digits in lower case, so equal addresses compare equal as text.
 void fold(char* p) {
     for (; *p; ++p)
         if (*p >= 'A' && *p <= 'F') *p = static_cast<char>(*p - 'A' + 'a');
 }
 
+// A copy of the text with its hex digits folded.
 IPmcBytes* folded(const char* text, long* r) {
     IPmcBytes* b = pmc_create_bytes_from(text, static_cast<long>(std::strlen(text)), r);
     if (b && b->get_data()) fold(const_cast<char*>(b->get_data()));
     return b;
 }
 
+// An address as folded text, with its kind and port; the kind is fixed once known.
 class CAddress final : public IPmcNetworkAddress {
 public:
     void release() override { delete this; }
@@ -251,12 +259,14 @@ private:
 
 }  // namespace
 
+// An empty address; set or set_text gives it one.
 IPmcNetworkAddress* pmc_create_network_address(long* result) {
     auto* a = new (std::nothrow) CAddress();
     set_result(result, a ? PMC_OK : PMC_E_NOMEM);
     return a;
 }
 
+// The service of the process, chosen once by what the socket library offers (or the mode set).
 IPmcAddressService* pmc_address_service(long* result) {
     std::lock_guard<std::mutex> lock(g_service_lock);
     if (!g_service) {
@@ -278,11 +288,13 @@ IPmcAddressService* pmc_address_service(long* result) {
     return g_service.get();
 }
 
+// Ends the service, so the next use chooses again (the socket library may have changed).
 void pmc_address_service_drop() {
     std::lock_guard<std::mutex> lock(g_service_lock);
     g_service.reset();
 }
 
+// Forces the newer or older service (tests), or lets the library choose (0).
 void pmc_address_service_select(int mode) {
     pmc_address_service_drop();
     std::lock_guard<std::mutex> lock(g_service_lock);

@@ -17,6 +17,7 @@ inline constexpr unsigned short PMC_SNMP_PORT = 161;  // where an agent listens 
 int pmc_kind_to_family(long kind);
 long pmc_family_to_kind(int family);
 
+// An agent's address: its text, kind and port.
 class IPmcNetworkAddress {
 public:
     virtual void release() = 0;
@@ -38,6 +39,7 @@ protected:
 };
 using CPmcNetworkAddress = IPmcNetworkAddress;
 
+// Reads address texts: their kind, normal form, and the names of hosts.
 class IPmcAddressService {
 public:
     virtual long normalize(const char* text, IPmcBytes** out) = 0;

@@ -18,6 +18,7 @@ namespace devlink {
 
 namespace {
 
+// The channel every decoding failure is logged to.
 IPmcLogChannel* L() { return pmc_log_snmp(); }
 
 #define DECODE_FAIL(msg)                              \
@@ -47,6 +48,8 @@ struct SubIdBuffer {
     size_t count = 0;
 };
 
+// Reads one message at a cursor that never passes the datagram's end: each element is checked
+// for its tag and length before its content is read, so a hostile answer ends in PMC_E_DECODE.
 class CDecoder final : public CCodecBase {
 public:
     CDecoder(IPmsRawPacket* buffer, long translate, bool header_only)
@@ -549,12 +552,14 @@ private:
 
 }  // namespace
 
+// A decoder object of its own, for callers that ask the factory (the registry does not).
 IPmsCodec* pms_new_decoder(IPmsRawPacket* buffer, long translate_kind, bool header_only, long* result) {
     auto* d = new (std::nothrow) CDecoder(buffer, translate_kind, header_only);
     set_result(result, d ? PMC_OK : PMC_E_NOMEM);
     return d;
 }
 
+// The decoder on the stack: the registry's path for every received message.
 long pms_decode_with_built_in(IPmsRawPacket* buffer, IPmsSnmpPacket* packet, long translate_kind) {
     CDecoder d(buffer, translate_kind, false);
     return d.process_packet(packet);

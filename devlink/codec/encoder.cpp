@@ -14,8 +14,11 @@ namespace devlink {
 
 namespace {
 
+// The channel every encoding failure is logged to.
 IPmcLogChannel* L() { return pmc_log_snmp(); }
 
+// Writes backwards from the buffer's end, so each length is known when its header goes in
+// front; once the buffer is full the message is refused whole (PMC_E_ENCODE_TOOBIG).
 class CEncoder final : public CCodecBase {
 public:
     explicit CEncoder(IPmsRawPacket* buffer) : buffer_(buffer) {}
@@ -296,12 +299,14 @@ private:
 
 }  // namespace
 
+// An encoder object of its own, for callers that ask the factory (the registry does not).
 IPmsCodec* pms_new_encoder(IPmsRawPacket* buffer, long* result) {
     auto* e = new (std::nothrow) CEncoder(buffer);
     set_result(result, e ? PMC_OK : PMC_E_NOMEM);
     return e;
 }
 
+// The encoder on the stack: the registry's path for every request sent.
 long pms_encode_with_built_in(IPmsSnmpPacket* packet, IPmsRawPacket* buffer, long* bindings) {
     CEncoder e(buffer);
     const long r = e.process_packet(packet);
@@ -309,6 +314,7 @@ long pms_encode_with_built_in(IPmsSnmpPacket* packet, IPmsRawPacket* buffer, lon
     return r;
 }
 
+// What an encoder from the factory wrote; 0 for a codec that is not ours.
 long pms_codec_written_bindings(IPmsCodec* codec) {
     auto* e = dynamic_cast<CEncoder*>(codec);
     return e ? e->written_ : 0;

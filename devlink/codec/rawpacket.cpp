@@ -9,6 +9,7 @@ namespace devlink {
 
 namespace {
 
+// A byte buffer with a read position; it frees its bytes the way their owner kind says.
 class CRawPacket final : public IPmsRawPacket {
 public:
     ~CRawPacket() override { free(); }
@@ -68,6 +69,7 @@ private:
 
 }  // namespace
 
+// An empty buffer; the codec or a received datagram fills it.
 IPmsRawPacket* pms_create_raw_packet(long* result) {
     auto* p = new (std::nothrow) CRawPacket();
     set_result(result, p ? PMC_OK : PMC_E_NOMEM);

@@ -41,6 +41,7 @@ private:
     IPmsSnmpTarget* target_;
 };
 
+// The codecs by name and the one selected; every session encodes and decodes through it.
 class CRegistry final : public IPmsCodecRegistry {
 public:
     long add(IPmsCodecFactory* f) override {
@@ -118,6 +119,7 @@ private:
     IPmsCodecFactory* current_ = nullptr;
 };
 
+// The registry with the built-in codec added and selected.
 CRegistry* make_registry() {
     static CRegistry registry;  // lives until unload
     registry.add(&g_trans_stream);
@@ -126,6 +128,7 @@ CRegistry* make_registry() {
 
 }  // namespace
 
+// The one registry of the process, made on first use.
 IPmsCodecRegistry* pms_codec_registry() {
     static CRegistry* registry = make_registry();
     return registry;

@@ -21,6 +21,7 @@ unsigned long max_size_for(long kind, unsigned long asked) {
     return asked == 0 || asked > limit ? limit : asked;
 }
 
+// One printer at a time: the target and the request PDU that get, set and walk reuse.
 class CGetData final : public IPmcGetData {
 public:
     CGetData() { std::strcpy(community_, "public"); }
@@ -153,6 +154,8 @@ private:
     long version_ = 0;
 };
 
+// A target of the version's kind with the timeout, retries and credentials; the facade speaks
+// SNMPv1 to community targets.
 Held<IPmsSnmpTarget> CGetData::make_target(long version, const IPmcNetworkAddress* address, long timeout_ms,
                                            long retries, const char* user, long level, long auth_protocol,
                                            long priv_protocol, const char* auth_pass, const char* priv_pass,
@@ -185,6 +188,7 @@ Held<IPmsSnmpTarget> CGetData::make_target(long version, const IPmcNetworkAddres
     return t;
 }
 
+// Replaces the printer only when every part of the new one could be made.
 long CGetData::open(const char* text, long kind, unsigned short port, long version, const char* user, long level,
                     long auth_protocol, long priv_protocol, const char* auth_pass, const char* priv_pass,
                     const char* context, long timeout_ms, long retries, unsigned long max_size) {
@@ -209,6 +213,7 @@ long CGetData::open(const char* text, long kind, unsigned short port, long versi
     return 0;
 }
 
+// One GetNext after another from base, each answer's PDU to the caller's list.
 long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
     if (!list || !base_text || !pdu_) return PMC_E_INVALID;
     long r = 0;
@@ -243,6 +248,7 @@ long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
 
 }  // namespace devlink
 
+// The library's export: a new facade with no printer open.
 devlink::IPmcGetData* pmc_create_get_data(long* result) {
     auto* g = new (std::nothrow) devlink::CGetData();
     devlink::set_result(result, g ? devlink::PMC_OK : devlink::PMC_E_NOMEM);

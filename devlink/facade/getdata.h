@@ -18,6 +18,7 @@ inline constexpr long PMC_WALK_MAX_ANSWERS = 50000;
 inline constexpr unsigned long PMC_IP_MESSAGE_MAX = 1400;
 inline constexpr unsigned long PMC_IPX_MESSAGE_MAX = 546;
 
+// The operations the driver's callers use, each one request to the printer opened last.
 class IPmcGetData {
 public:
     virtual void release() = 0;

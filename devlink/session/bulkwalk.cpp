@@ -71,6 +71,8 @@ long take_answer(WalkState* s, const PmsWalkVisitor& visit, long* answers, bool*
 
 }  // namespace
 
+// GetBulk requests from the base until an answer leaves the subtree; each binding inside goes to
+// visit as it comes.
 long pms_bulk_walk(IPmsSnmpTarget* target, const char* base, long repetitions, const PmsWalkVisitor& visit) {
     if (!target || !base || repetitions < 1 || target->get_version() == PMS_VERSION_V1) return PMC_E_INVALID;
     WalkState s;

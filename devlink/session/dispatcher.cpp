@@ -10,6 +10,7 @@ namespace devlink {
 
 namespace {
 
+// Holds one session of each kind, made when a target of that kind first comes.
 class CSessionDispatcher final : public SessionDispatcher {
 public:
     void release() override { delete this; }
@@ -68,6 +69,7 @@ private:
 
 }  // namespace
 
+// A dispatcher with no session yet.
 SessionDispatcher* pms_create_session_dispatcher(long* result) {
     auto* d = new (std::nothrow) CSessionDispatcher();
     set_result(result, d ? PMC_OK : PMC_E_NOMEM);

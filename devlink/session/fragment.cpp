@@ -7,6 +7,7 @@ namespace devlink {
 
 namespace {
 
+// The bindings of a PDU; 0 when it has no list.
 long binding_count(const IPmsPdu* pdu) {
     const IPmsVarBindList* list = pdu->get_varbinds();
     return list ? list->get_count() : 0;
@@ -29,6 +30,7 @@ Held<IPmsPdu> make_fragment(IPmsPdu* pdu, long count, long* result) {
 
 }  // namespace
 
+// How many parts a request should go in, from how many of its bindings fitted one message.
 long pms_fragment_count(long count, long written) {
     if (written <= 0) return count < 2 ? 2 : count;  // not even one fitted: one binding each
     if (written >= count) return 2;                   // every binding fitted, the header did not
@@ -36,6 +38,7 @@ long pms_fragment_count(long count, long written) {
     return n < 2 ? 2 : n;
 }
 
+// Moves the request's bindings into n PDUs of its header, as evenly as they divide.
 long pms_fragment_pdu(IPmsPdu* pdu, long n, IPmcPtrList<IPmsPdu>** out) {
     if (!pdu || !out || n <= 0) return PMC_E_INVALID;
     *out = nullptr;
@@ -64,6 +67,7 @@ long pms_fragment_pdu(IPmsPdu* pdu, long n, IPmcPtrList<IPmsPdu>** out) {
     return 0;
 }
 
+// Moves the answers' bindings back into the request, with the first error an answer gave.
 void pms_merge_fragments(IPmsPdu* pdu, IPmcPtrList<IPmsPdu>* fragments) {
     long r = 0;
     auto* it = fragments->create_iterator(&r);

@@ -23,10 +23,13 @@ namespace {
 // The largest UDP payload: a GetBulk answer of many repetitions fills far more than one Ethernet frame.
 constexpr long kReceiveBufferSize = 65535;
 
+// The channel the exchanges are logged to.
 IPmcLogChannel* L() { return pmc_log_snmp(); }
 
+// An address's text for the log; empty for none.
 const char* text_of(const IPmcNetworkAddress* a) { return a && a->get_text() ? a->get_text() : ""; }
 
+// Hands a datagram to the observer, with the peer as text.
 void observe(bool sent, const void* data, long length, const IPmcNetworkAddress* peer) {
     if (!pms_datagram_observed()) return;
     const std::string where = std::string(text_of(peer)) + ":" + std::to_string(peer ? peer->get_port() : 0);
@@ -57,6 +60,7 @@ struct Datagram {
     Held<IPmcNetworkAddress> source;
 };
 
+// Exchanges over a datagram socket made for each request, retried per the target.
 class CRequestSession final : public CSessionBase {
 public:
     explicit CRequestSession(const IPmsSessionClock* clock) : clock_(clock) {}
@@ -97,6 +101,7 @@ private:
     Held<DataGramSocket> socket_;
 };
 
+// Encodes with a new request-id; when the request does not fit, how many parts it should go in.
 long CRequestSession::encode(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsRawPacket* raw, long* fragments) {
     pdu->set_request_id(pms_next_request_id());
     long written = 0;
@@ -108,12 +113,14 @@ long CRequestSession::encode(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsRawPacket
     return r;
 }
 
+// Sends the encoded request to the destination.
 long CRequestSession::send_request(const IPmsRawPacket* request, const IPmcNetworkAddress* destination) {
     long r = socket_->send(request->get_position(), request->get_remaining(), destination);
     if (r == 0) observe(true, request->get_position(), request->get_remaining(), destination);
     return r;
 }
 
+// The next datagram within the time left, in a buffer of its own size.
 long CRequestSession::receive(long timeout_ms, Datagram* datagram) {
     auto* buffer = static_cast<unsigned char*>(std::malloc(kReceiveBufferSize));
     if (!buffer) return PMC_E_NOMEM;
@@ -136,6 +143,8 @@ long CRequestSession::receive(long timeout_ms, Datagram* datagram) {
     return 0;
 }
 
+// Sends and waits, retrying, until the answer to this request-id comes; other datagrams are
+// skipped. *fragments asks for a split when the request or its answer is too big.
 long CRequestSession::single_exchange(IPmsPdu* pdu, IPmsSnmpTarget* target, long* fragments) {
     *fragments = 0;
     long r = 0;
@@ -193,6 +202,7 @@ long CRequestSession::single_exchange(IPmsPdu* pdu, IPmsSnmpTarget* target, long
     return r;
 }
 
+// Sends the request in n parts and merges their answers.
 long CRequestSession::process_fragments(IPmsPdu* pdu, IPmsSnmpTarget* target, long n) {
     IPmcPtrList<IPmsPdu>* made = nullptr;
     long r = pms_fragment_pdu(pdu, n, &made);
@@ -216,6 +226,7 @@ bool qualifies(const IPmcNetworkAddress* destination, const IPmcNetworkAddress* 
     return std::strncmp(d, "00000000", 8) == 0 || std::strncmp(d, s, 8) == 0;
 }
 
+// Whether an answer from the source is in the list already.
 bool already_listed(IPmsSnmpPacketList* list, const IPmcNetworkAddress* source, long* result) {
     auto* it = list->create_iterator(result);
     if (!it) return false;
@@ -246,6 +257,7 @@ long append_answer(IPmsSnmpPacketList* list, IPmsRawPacket* raw, const IPmcNetwo
     return r;
 }
 
+// Broadcasts the request and lists the first answer of each agent until the waits end.
 long CRequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** out) {
     PmcTrace trace(L(), "RequestSession::send_broad_cast_sync");
     if (!pdu || !target || !out || !target->get_address()) return PMC_E_INVALID;

@@ -8,6 +8,7 @@
 
 namespace devlink {
 
+// Sends requests to agents of one kind and waits for their answers.
 class IPmsSession {
 public:
     virtual void release() = 0;

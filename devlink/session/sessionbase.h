@@ -6,6 +6,7 @@
 
 namespace devlink {
 
+// The packet forms of the session's operations, through the PDU-and-target forms.
 class CSessionBase : public IPmsSession {
 public:
     void release() override { delete this; }

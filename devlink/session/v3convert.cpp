@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t kOidMax = 128;  // sub-identifiers of one name
 
+// The library's security level of ours; -1 for a level we do not have.
 long security_level_of(long level) {
     switch (level) {
     case PMS_LEVEL_NO_AUTH: return SNMP_SEC_LEVEL_NOAUTH;
@@ -23,6 +24,7 @@ long security_level_of(long level) {
     }
 }
 
+// The library's PDU command of our PDU type.
 long command_of(long type) {
     switch (type) {
     case PMS_PDU_GET: return SNMP_MSG_GET;
@@ -34,6 +36,7 @@ long command_of(long type) {
     }
 }
 
+// Our PDU type of the library's command.
 long type_of_command(int command) {
     switch (command) {
     case SNMP_MSG_GET: return PMS_PDU_GET;
@@ -68,6 +71,7 @@ long value_type_of(u_char asn) {
     }
 }
 
+// The dotted text of the library's OID.
 std::string oid_text(const oid* name, size_t length) {
     std::string text;
     char part[24];
@@ -128,6 +132,7 @@ long add_binding(netsnmp_pdu* request, const oid* name, size_t length, const IPm
     return 0;
 }
 
+// An answer variable's content into a value of its type.
 long set_content(IPmsValue* value, const netsnmp_variable_list* v) {
     switch (value->get_type()) {
     case PMS_INTEGER: return value->set_int32(v->val.integer ? *v->val.integer : 0);
@@ -148,6 +153,7 @@ long set_content(IPmsValue* value, const netsnmp_variable_list* v) {
     }
 }
 
+// An answer variable into a binding: its name and a value of its type.
 long read_binding(IPmsVarBind* binding, const netsnmp_variable_list* v) {
     const long type = value_type_of(v->type);
     if (!type) return PMC_E_NOLIBRARY;
@@ -169,6 +175,7 @@ long read_binding(IPmsVarBind* binding, const netsnmp_variable_list* v) {
     return set_content(value, v);
 }
 
+// The answer's variables into the PDU's list, reusing the bindings it has.
 long read_bindings(const netsnmp_pdu* answer, IPmsPdu* pdu) {
     long r = 0;
     IPmsVarBindList* list = pdu->get_varbinds();
@@ -194,6 +201,7 @@ long read_bindings(const netsnmp_pdu* answer, IPmsPdu* pdu) {
     return 0;
 }
 
+// The answer's security parameters and sender into the target.
 long read_target(const netsnmp_pdu* answer, IPmsSnmpTarget* target) {
     IPmsUsm* usm = target->as_usm();
     if (!usm || answer->version != SNMP_VERSION_3) return PMC_E_INVALID;
@@ -233,6 +241,7 @@ long make_key(oid* auth, const char* pass, u_char* key, size_t* length) {
 
 }  // namespace
 
+// Our OID text as the library's sub-identifiers; false for one that is not numeric.
 bool pms_v3_parse_oid(const char* text, oid* out, size_t* length) {
     if (!text || !pms_oid_text_valid(text, static_cast<long>(std::strlen(text)))) return false;
     size_t count = 0;
@@ -248,6 +257,7 @@ bool pms_v3_parse_oid(const char* text, oid* out, size_t* length) {
     return count >= 2;
 }
 
+// The peer name the library opens: the address in its transport's form, with the port.
 long V3SessionSpec::set_peer(const IPmsSnmpTarget* target) {
     const IPmcNetworkAddress* a = target->get_address();
     if (!a || !a->get_text()) return PMC_E_INVALID;
@@ -264,6 +274,7 @@ long V3SessionSpec::set_peer(const IPmsSnmpTarget* target) {
     return 0;
 }
 
+// The security level, protocols and keys of the user.
 long V3SessionSpec::set_keys(const IPmsUsm* usm) {
     const long level = security_level_of(usm->get_security_level());
     if (level < 0) return PMC_E_INVALID;
@@ -288,6 +299,7 @@ long V3SessionSpec::set_keys(const IPmsUsm* usm) {
     return make_key(auth, usm->get_priv_pass(), session_.securityPrivKey, &session_.securityPrivKeyLen);
 }
 
+// A request session's settings: the probe's, with the user and context.
 long V3SessionSpec::from_target(const IPmsSnmpTarget* target) {
     long r = for_probe(target);
     const IPmsUsm* usm = target->as_usm();
@@ -312,6 +324,7 @@ long V3SessionSpec::from_target(const IPmsSnmpTarget* target) {
     return 0;
 }
 
+// A probe session's settings: version, retries, timeout and peer.
 long V3SessionSpec::for_probe(const IPmsSnmpTarget* target) {
     if (!target || !target->as_usm()) return PMC_E_INVALID;
     snmp_sess_init(&session_);
@@ -325,6 +338,7 @@ long V3SessionSpec::for_probe(const IPmsSnmpTarget* target) {
     return set_peer(target);
 }
 
+// Our request as the library's PDU.
 netsnmp_pdu* pms_v3_build_pdu(const IPmsPdu* pdu, long* result) {
     const long command = command_of(pdu->get_type());
     if (command < 0) {
@@ -364,6 +378,7 @@ netsnmp_pdu* pms_v3_build_pdu(const IPmsPdu* pdu, long* result) {
     return request;
 }
 
+// The library's answer into our PDU and target.
 long pms_v3_read_answer(const netsnmp_pdu* answer, IPmsPdu* pdu, IPmsSnmpTarget* target) {
     long r = read_target(answer, target);
     if (r) return r;

@@ -19,6 +19,7 @@ namespace devlink {
 
 namespace {
 
+// The channel the SNMPv3 exchanges are logged to.
 IPmcLogChannel* L() { return pmc_log_snmp(); }
 
 // An agent that answered the engine-ID probe.
@@ -28,6 +29,7 @@ struct Engine {
     std::string id;
 };
 
+// What the engine-ID probe's callback fills, and whether one answer is enough.
 struct ProbeState {
     bool waiting = true;
     bool first_only = false;
@@ -63,6 +65,7 @@ int probe_callback(int op, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic)
     return end_wait(op, state->engines->empty() ? SNMPERR_TIMEOUT : 0, &state->snmp_errno, &state->waiting);
 }
 
+// What a request's callback fills: the answer or the error.
 struct RequestState {
     bool waiting = true;
     int snmp_errno = 0;
@@ -128,6 +131,7 @@ void forget_user(const std::string& engine_id, const char* name) {
     usm_free_user(user);
 }
 
+// An empty request that makes agents name their engine.
 netsnmp_pdu* make_probe(long* result) {
     netsnmp_pdu* probe = snmp_pdu_create(SNMP_MSG_GET);
     if (!probe) {
@@ -240,6 +244,7 @@ Held<IPmsSnmpTarget> target_for(const IPmsSnmpTarget* target, const Engine& engi
     return t;
 }
 
+// Failures of one agent that a broadcast passes over.
 bool skips_agent(long r) {
     return r == PMC_E_DECODE || r == PMC_E_SECURITY || r == PMC_E_RECEIVE || r == PMC_E_TIMEOUT;
 }
@@ -264,6 +269,7 @@ long ask_engine(const IPmsPdu* pdu, const IPmsSnmpTarget* target, const Engine& 
     return r;
 }
 
+// Requests through the library's single-session API, under its one lock.
 class CV3RequestSession final : public CSessionBase {
 public:
     using CSessionBase::send_broad_cast_sync;
@@ -296,6 +302,7 @@ public:
 
 }  // namespace
 
+// A session for USM targets.
 IPmsSession* pms_create_v3_session(long* result) {
     auto* s = new (std::nothrow) CV3RequestSession();
     set_result(result, s ? PMC_OK : PMC_E_NOMEM);

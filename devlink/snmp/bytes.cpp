@@ -9,6 +9,7 @@
 namespace devlink {
 namespace {
 
+// Bytes with a terminating zero kept after them, so text reads straight from them.
 class CPmcBytes final : public IPmcBytes {
 public:
     ~CPmcBytes() override { std::free(data_); }
@@ -71,12 +72,14 @@ private:
 
 }  // namespace
 
+// Empty bytes.
 IPmcBytes* pmc_create_bytes(long* result) {
     auto* b = new (std::nothrow) CPmcBytes();
     set_result(result, b ? PMC_OK : PMC_E_NOMEM);
     return b;
 }
 
+// A copy of the data.
 IPmcBytes* pmc_create_bytes_from(const void* data, long length, long* result) {
     return pms_filled(pmc_create_bytes(result), result, [&](IPmcBytes* b) { return b->set(data, length); });
 }

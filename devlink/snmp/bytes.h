@@ -5,6 +5,7 @@
 
 namespace devlink {
 
+// A byte string that also serves as text.
 class IPmcBytes {
 public:
     virtual void release() = 0;

@@ -11,6 +11,7 @@
 
 namespace devlink::values {
 
+// OCTET STRING and Opaque: bytes of any length; text of the printable ones, else hex.
 class COctets final : public CValueImpl<COctets> {
 public:
     explicit COctets(long type) : CValueImpl(type) {}

@@ -77,6 +77,7 @@ bool parse_u32(const char*& p, unsigned long max, unsigned long& out, int base) 
     return true;
 }
 
+// Numbers between single points, none with a leading zero, as the canonical text has them.
 bool pms_oid_text_valid(const char* t, long len) {
     if (len <= 0) return true;
     if (!t) return false;

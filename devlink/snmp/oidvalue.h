@@ -12,6 +12,8 @@
 
 namespace devlink::values {
 
+// The sub-identifiers are the value; a text that is not canonical is kept as given beside them,
+// so that what a caller wrote reads back the same.
 class COid final : public CValueImpl<COid, IPmsOid> {
 public:
     COid() : CValueImpl(PMS_OID) {}

@@ -33,11 +33,13 @@ T* clone_by_copy(const T* original, long* r) {
     return t;
 }
 
+// Two optional values are equal when both are absent or both hold the same.
 bool values_equal(const IPmsValue* a, const IPmsValue* b) {
     if (!a || !b) return !a && !b;
     return a->equals(b);
 }
 
+// A name and its value, with the error mark of its answer.
 class CVarBind final : public IPmsVarBind, public Recycled {
 public:
     CVarBind() = default;
@@ -122,6 +124,7 @@ struct ListRoom {
     bool used = false;
 };
 
+// Gives a list's first bindings the room inside the list, the rest from the heap.
 class ListArrayAllocator {
 public:
     using value_type = IPmsVarBind*;
@@ -151,6 +154,7 @@ private:
     ListRoom* room_;
 };
 
+// The bindings of a PDU, in order.
 class CVarBindList final : public IPmsVarBindList, public Recycled {
 public:
     CVarBindList() = default;
@@ -472,6 +476,7 @@ protected:
 };
 
 
+// An SNMPv1/v2c target with its community.
 class CCommunityTarget final : public CTargetBase, public IPmsCommunity {
 public:
     long accept(IPmsTargetVisitor* v) override { return v ? v->visit_community_target(this) : PMC_E_INVALID; }
@@ -523,6 +528,7 @@ private:
     bool has_ = false;
 };
 
+// An SNMPv3 target with the user's security settings and the agent's engine.
 class CUsmTarget final : public CTargetBase, public IPmsUsm {
 public:
     ~CUsmTarget() override {
@@ -599,6 +605,7 @@ private:
     IPmcBytes* engine_ = nullptr;
 };
 
+// A PDU and its target, owned together.
 class CPacket final : public IPmsSnmpPacket {
 public:
     ~CPacket() override {
@@ -641,6 +648,7 @@ private:
     IPmsSnmpTarget* target_ = nullptr;
 };
 
+// A new object of the class, with the result code.
 template <class T>
 T* make(long* r) {
     T* t = new (std::nothrow) T();
@@ -650,8 +658,11 @@ T* make(long* r) {
 
 }  // namespace
 
+// An empty binding.
 IPmsVarBind* pms_create_varbind(long* r) { return make<CVarBind>(r); }
 
+// A block for a fresh list's first count decoded bindings; null for a list that is not fresh
+// or not ours (the decoder then fills it binding by binding).
 CSharedBlock* pms_prepare_decoded_list(IPmsVarBindList* list, size_t count, long* r) {
     set_result(r, 0);
     auto* ours = as_ours<CVarBindList>(list);
@@ -671,6 +682,7 @@ CSharedBlock* pms_create_decoded_block(size_t count, long* r) {
     return block;
 }
 
+// A decoded binding made in its slots of the block and appended; the name is released on failure.
 long pms_append_decoded_varbind(IPmsVarBindList* list, CSharedBlock* block, size_t index, IPmsOid* name,
                                 const PmsDecodedValue& value) {
     Held<IPmsOid> held_name(name);
@@ -684,13 +696,16 @@ long pms_append_decoded_varbind(IPmsVarBindList* list, CSharedBlock* block, size
     return r;
 }
 
+// The objects of the library, each new and empty.
 IPmsVarBindList* pms_create_varbind_list(long* r) { return make<CVarBindList>(r); }
+// A new PDU in one allocation with the list it makes for itself.
 IPmsPdu* pms_create_pdu(long* r) {
     CSharedBlock* block = CSharedBlock::create(std::max(slot_size_of<CPdu>(), slot_size_of<CVarBindList>()), 2);
     set_result(r, block ? PMC_OK : PMC_E_NOMEM);
     return block ? new (block->slot(0)) CPdu(block) : nullptr;  // the PDU takes over the creator's hold
 }
 
+// The PDU's list, made when it has none.
 IPmsVarBindList* pms_pdu_varbinds(IPmsPdu* pdu, long* r) {
     IPmsVarBindList* list = pdu->get_varbinds();
     if (!list) {
@@ -706,6 +721,7 @@ IPmsVarBindList* pms_pdu_varbinds(IPmsPdu* pdu, long* r) {
 IPmsSnmpPacket* pms_create_packet(long* r) { return make<CPacket>(r); }
 IPmsSnmpTarget* pms_create_usm_target(long* r) { return make<CUsmTarget>(r); }
 IPmsSnmpPacketList* pms_create_packet_list(long* r) { return make<CPmcPtrList<IPmsSnmpPacket>>(r); }
+// A target of the kind (community or USM).
 IPmsSnmpTarget* pms_create_target(long kind, long* r) {
     if (kind != PMS_TARGET_COMMUNITY) { set_result(r, PMC_E_INVALID); return nullptr; }
     return make<CCommunityTarget>(r);
@@ -720,6 +736,7 @@ long pms_target_set_community_bytes(IPmsSnmpTarget* t, const char* data, size_t 
 
 }  // namespace devlink
 
+// The library's export: an empty list of PDUs, as a walk fills it.
 devlink::IPmcPtrList<devlink::IPmsPdu>* pms_create_pdu_list(long* result) {
     return devlink::make<devlink::CPmcPtrList<devlink::IPmsPdu>>(result);
 }

@@ -10,6 +10,7 @@
 
 namespace devlink::values {
 
+// INTEGER: a signed 32-bit number, its index form one sub-identifier.
 class CInteger final : public CValueImpl<CInteger> {
 public:
     CInteger() : CValueImpl(PMS_INTEGER) {}
@@ -44,6 +45,7 @@ public:
     int32_t v_ = 0;
 };
 
+// Counter32, Gauge32 and TimeTicks: an unsigned 32-bit number; each also answers as Gauge32.
 class CUnsigned final : public CValueImpl<CUnsigned> {
 public:
     explicit CUnsigned(long type) : CValueImpl(type) {}
@@ -85,6 +87,7 @@ protected:
     unsigned long family_interface() const override { return pms_iid_of_type(PMS_GAUGE32); }
 };
 
+// Counter64: two 32-bit halves, as the interface hands them out.
 class CCounter64 final : public CValueImpl<CCounter64> {
 public:
     CCounter64() : CValueImpl(PMS_COUNTER64) {}
@@ -128,6 +131,7 @@ public:
     uint32_t hi_ = 0, lo_ = 0;
 };
 
+// NULL: no content, the value a request's bindings carry.
 class CNull final : public CValueImpl<CNull> {
 public:
     CNull() : CValueImpl(PMS_NULL) {}
@@ -138,6 +142,7 @@ public:
     long take_decoded(const PmsDecodedValue&) { return 0; }
 };
 
+// noSuchObject, noSuchInstance and endOfMibView: an answer in place of a value.
 class CException final : public CValueImpl<CException> {
 public:
     explicit CException(long type) : CValueImpl(type) {}

@@ -52,8 +52,10 @@ constexpr size_t kValueSlot = std::max({slot_size_of<CInteger>(), slot_size_of<C
 
 }  // namespace
 
+// The largest value class, so one slot size serves every type.
 size_t pms_value_slot_size() { return kValueSlot; }
 
+// A new value of the type with its empty content.
 IPmsValue* pms_create_value(long type, long* r) {
     bool known = false;
     IPmsValue* v = make_value(type, &known, [](auto cls, auto... args) -> IPmsValue* {
@@ -63,6 +65,7 @@ IPmsValue* pms_create_value(long type, long* r) {
     return v;
 }
 
+// A value made in its slot of a shared block from what the decoder read.
 IPmsValue* pms_create_decoded_value_in(const PmsDecodedValue& d, CSharedBlock* block, void* slot, long* r) {
     bool known = false;
     long taken = 0;
@@ -82,10 +85,12 @@ IPmsValue* pms_create_decoded_value_in(const PmsDecodedValue& d, CSharedBlock* b
     return v;
 }
 
+// Our OID's sub-identifiers, for the decoder to read into in place.
 SubIdArray* pms_oid_subids_to_decode(IPmsOid* oid) {
     return oid && typeid(*oid) == typeid(COid) ? static_cast<COid*>(oid)->subids() : nullptr;
 }
 
+// An empty OID in its slot of a shared block, its sub-identifiers handed out to be filled.
 IPmsOid* pms_create_decoded_oid_in(CSharedBlock* block, void* slot, SubIdArray** ids) {
     auto* o = new (slot) COid();
     o->embed_in(block);
@@ -94,16 +99,19 @@ IPmsOid* pms_create_decoded_oid_in(CSharedBlock* block, void* slot, SubIdArray**
     return o;
 }
 
+// A value of the type from its text; PMC_E_INVALID when the text does not fit the type.
 IPmsValue* pms_create_value_from_text(const char* text, long type, long* r) {
     if (!text) { set_result(r, PMC_E_INVALID); return nullptr; }
     return pms_filled(pms_create_value(type, r), r,
                       [&](IPmsValue* v) { return v->set_text(text) != 0 || !v->is_valid() ? PMC_E_INVALID : PMC_OK; });
 }
 
+// A value of the type from a number.
 IPmsValue* pms_create_value_from_number(long number, long type, long* r) {
     return pms_filled(pms_create_value(type, r), r, [&](IPmsValue* v) { return v->set_int32(number); });
 }
 
+// An OID from its text; PMC_E_INVALID for a text that is not a valid OID.
 IPmsOid* pms_create_oid(const char* text, long* r) {
     if (!text) { set_result(r, PMC_E_INVALID); return nullptr; }
     return pms_filled(pms_create_empty_oid(r), r, [&](IPmsOid* o) {
@@ -111,6 +119,7 @@ IPmsOid* pms_create_oid(const char* text, long* r) {
     });
 }
 
+// An OID of no sub-identifiers.
 IPmsOid* pms_create_empty_oid(long* r) {
     COid* o = new (std::nothrow) COid();
     set_result(r, o ? PMC_OK : PMC_E_NOMEM);

@@ -14,6 +14,8 @@ namespace devlink::values {
 
 using SubIds = std::vector<unsigned long>;
 
+// The defaults of IPmsValue for one value class of type I (the value or the OID interface):
+// recycled memory, a place in a shared block, and -5 for what the type does not offer.
 template <class I>
 class CValueBase : public I, public Recycled {
 public:

@@ -32,9 +32,12 @@ struct SockAddrIpx {
     unsigned char sipx_zero;
 };
 
+// The socket library's entries.
 const NPmcSocketAPI::Table& A() { return NPmcSocketAPI::api(); }
+// The channel the socket layer logs to.
 IPmcLogChannel* L() { return pmc_log_socket(); }
 
+// A datagram socket of one family: what the three families share.
 class SocketBase : public DataGramSocket {
 public:
     SocketBase(long kind) : kind_(kind) {}
@@ -211,6 +214,7 @@ protected:
     IPmcNetworkAddress* local_ = nullptr;
 };
 
+// An IPv4 datagram socket.
 class Ipv4Socket final : public SocketBase {
 public:
     Ipv4Socket() : SocketBase(PMC_ADDR_IPV4) {}
@@ -240,6 +244,7 @@ public:
     }
 };
 
+// An IPX datagram socket.
 class IpxSocket final : public SocketBase {
 public:
     IpxSocket() : SocketBase(PMC_ADDR_IPX) {}
@@ -278,6 +283,7 @@ public:
     }
 };
 
+// An IPv6 datagram socket.
 class Ipv6Socket final : public SocketBase {
 public:
     Ipv6Socket() : SocketBase(PMC_ADDR_IPV6) {}
@@ -314,6 +320,7 @@ public:
 
 }  // namespace
 
+// An IPv6 address with every group written out, so equal addresses read the same.
 std::string pmc_ipv6_expand(const char* text) {
     if (!text) return std::string();
     std::string t(text);
@@ -329,6 +336,7 @@ std::string pmc_ipv6_expand(const char* text) {
     return t.substr(0, at) + fill + t.substr(at + 2);
 }
 
+// An open socket of the kind, bound to the local port (0 for any).
 long pmc_create_datagram_socket(long kind, unsigned short local_port, DataGramSocket** out) {
     if (!out) return PMC_E_INVALID;
     *out = nullptr;

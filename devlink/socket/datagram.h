@@ -10,6 +10,7 @@ struct sockaddr;
 
 namespace devlink {
 
+// A bound datagram socket that sends to and receives from network addresses.
 class DataGramSocket {
 public:
     virtual void release() = 0;

@@ -18,6 +18,7 @@
 namespace devlink {
 namespace NPmcSocketAPI {
 
+// The socket library's entries, in the order they are looked up.
 struct Table {
     int (*WSAStartup)(unsigned short version, void* data);
     int (*WSACleanup)();
