@@ -55,15 +55,8 @@ public:
     }
     long read_index(const SubIds& ids, bool implied, long count, long* used) override {
         data_.clear();
-        size_t pos = 0, n;
-        if (!implied) {
-            if (ids.empty()) return PMC_E_INDEX;
-            n = ids[0];
-            pos = 1;
-            if (n > ids.size() - 1) return PMC_E_INDEX;
-        } else {
-            n = (count < 0 || static_cast<size_t>(count) > ids.size()) ? ids.size() : static_cast<size_t>(count);
-        }
+        size_t pos = 0, n = 0;
+        if (index_span(ids, implied, count, &pos, &n)) return PMC_E_INDEX;
         for (size_t i = 0; i < n; ++i) {
             unsigned long b = ids[pos + i];
             if (b > 255) return PMC_E_INDEX;

@@ -14,6 +14,21 @@ namespace devlink::values {
 
 using SubIds = std::vector<unsigned long>;
 
+// Where the elements of a variable-length index start in ids (*pos) and how many there are (*n):
+// a length first, or when implied count of them (all when count is -1 or more than there are).
+// PMC_E_INDEX when the length is missing or runs past the end.
+inline long index_span(const SubIds& ids, bool implied, long count, size_t* pos, size_t* n) {
+    if (implied) {
+        *pos = 0;
+        *n = (count < 0 || static_cast<size_t>(count) > ids.size()) ? ids.size() : static_cast<size_t>(count);
+        return 0;
+    }
+    if (ids.empty()) return PMC_E_INDEX;
+    *pos = 1;
+    *n = ids[0];
+    return *n > ids.size() - 1 ? PMC_E_INDEX : 0;
+}
+
 // The defaults of IPmsValue for one value class of type I (the value or the OID interface):
 // recycled memory, a place in a shared block, and -5 for what the type does not offer.
 template <class I>

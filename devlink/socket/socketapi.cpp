@@ -17,11 +17,11 @@ void pmc_address_service_drop();  // addr/address.cpp
 
 namespace NPmcSocketAPI {
 
-const char* const kRequired[20] = {"WSAStartup", "WSACleanup", "WSAGetLastError", "socket", "bind",
+const char* const kRequired[kRequiredCount] = {"WSAStartup", "WSACleanup", "WSAGetLastError", "socket", "bind",
                                    "htons", "ntohs", "getsockname", "gethostname", "gethostbyname",
                                    "getsockopt", "setsockopt", "inet_addr", "inet_ntoa", "sendto",
                                    "recvfrom", "select", "closesocket", "gethostbyaddr", "getservbyname"};
-const char* const kOptional[3] = {"getaddrinfo", "getnameinfo", "freeaddrinfo"};
+const char* const kOptional[kOptionalCount] = {"getaddrinfo", "getnameinfo", "freeaddrinfo"};
 
 namespace {
 
@@ -38,9 +38,9 @@ void* default_resolver(void* module, const char* name, int* error) {
     if (std::strcmp(name, "WSACleanup") == 0) return reinterpret_cast<void*>(&shim_cleanup);
     if (std::strcmp(name, "WSAGetLastError") == 0) return reinterpret_cast<void*>(&shim_last_error);
     if (std::strcmp(name, "closesocket") == 0) return reinterpret_cast<void*>(&shim_close);
-    if (!module) { *error = 126; return nullptr; }
+    if (!module) { *error = kModuleNotFound; return nullptr; }
     void* p = dlsym(module, name);
-    if (!p) *error = 127;
+    if (!p) *error = kEntryNotFound;
     return p;
 }
 
@@ -96,7 +96,7 @@ long set_api(void* module) {
     PmcTrace trace(pmc_log_socket(), "NPmcSocketAPI::set_api");
     Resolver resolve = g_resolver ? g_resolver : default_resolver;
     void** slots = reinterpret_cast<void**>(&g_table);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kRequiredCount; ++i) {
         int err = 0;
         void* p = resolve(module, kRequired[i], &err);
         if (!p) {
@@ -107,20 +107,20 @@ long set_api(void* module) {
         slots[i] = p;
     }
     g_newer = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kOptionalCount; ++i) {
         int err = 0;
         void* p = resolve(module, kOptional[i], &err);
         if (!p) {
-            if (err == 126 || err == 127) {
+            if (err == kModuleNotFound || err == kEntryNotFound) {
                 g_newer = false;
-                slots[20] = slots[21] = slots[22] = nullptr;
+                for (int k = 0; k < kOptionalCount; ++k) slots[kRequiredCount + k] = nullptr;
                 return 0;
             }
             PMC_LOG(pmc_log_socket(), PMC_LOG_ERROR, "[NPmcSocketAPI::set_api] fail GetProcAddress \"%s\": GetLastError()=%d",
                     kOptional[i], err);
             return PMC_E_NOVALUE;
         }
-        slots[20 + i] = p;
+        slots[kRequiredCount + i] = p;
     }
     return 0;
 }
@@ -160,7 +160,7 @@ static long startup(unsigned short version, const char* text) {
     return 0;
 }
 
-// The two start-up versions callers ask for.
+// The two start-up versions callers ask for (major version in the low byte, minor in the high).
 long pmc_socket_startup_1_1() { return startup(0x0101, "1.1"); }
 long pmc_socket_startup_2_2() { return startup(0x0202, "2.2"); }
 

@@ -129,7 +129,7 @@ TEST(DevlinkSocket, Ipv6Expansion) {
 
 void* hide_getaddrinfo(void* module, const char* name, int* error) {
     if (std::strcmp(name, "getaddrinfo") == 0) {
-        *error = 127;
+        *error = NPmcSocketAPI::kEntryNotFound;
         return nullptr;
     }
     return NPmcSocketAPI::default_resolve(module, name, error);
