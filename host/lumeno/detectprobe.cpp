@@ -5,6 +5,7 @@
 #include "device.h"
 #include "facade/getdata.h"
 #include "facade/usmnames.h"
+#include "held.h"
 
 namespace lumeno {
 
