@@ -1,4 +1,4 @@
-#include "addr/address.h"
+#include "devlink/addr/address.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <new>
 
-#include "held.h"
-#include "socket/socketapi.h"
+#include "devlink/held.h"
+#include "devlink/socket/socketapi.h"
 
 namespace devlink {
 

@@ -1,8 +1,8 @@
 // Network addresses and the two address-text services (the resolver-based one and the older one).
 #pragma once
 
-#include "devlink.h"
-#include "snmp/bytes.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/bytes.h"
 
 namespace devlink {
 

@@ -1,4 +1,4 @@
-#include "addr/hostname.h"
+#include "devlink/addr/hostname.h"
 
 #include <netdb.h>
 #include <sys/socket.h>

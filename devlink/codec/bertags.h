@@ -2,8 +2,8 @@
 // (a type is its own tag), the rest are the message's structure and the encoding's bit fields.
 #pragma once
 
-#include "snmp/pdu.h"
-#include "snmp/value.h"
+#include "devlink/snmp/pdu.h"
+#include "devlink/snmp/value.h"
 
 namespace devlink {
 

@@ -1,9 +1,9 @@
 // BER codec for SNMPv1 and SNMPv2c, registered under the name "TransStream".
 #pragma once
 
-#include "devlink.h"
-#include "snmp/pdu.h"
-#include "snmp/value.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/pdu.h"
+#include "devlink/snmp/value.h"
 
 namespace devlink {
 

@@ -1,7 +1,7 @@
 // What the built-in codec's encoder and decoder share, and how the registry reaches them.
 #pragma once
 
-#include "codec/codec.h"
+#include "devlink/codec/codec.h"
 
 namespace devlink {
 

@@ -1,6 +1,6 @@
 // The decoder of the built-in codec: strict about every tag and length, it fills the caller's
 // objects in place, or a fresh list from a few shared allocations.
-#include "codec/codecbase.h"
+#include "devlink/codec/codecbase.h"
 
 #include <bit>
 #include <cstdint>
@@ -8,11 +8,11 @@
 #include <new>
 #include <vector>
 
-#include "codec/bertags.h"
-#include "held.h"
-#include "log/log.h"
-#include "snmp/sharedblock.h"
-#include "snmp/subids.h"
+#include "devlink/codec/bertags.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/snmp/sharedblock.h"
+#include "devlink/snmp/subids.h"
 
 namespace devlink {
 

@@ -1,14 +1,14 @@
 // The encoder of the built-in codec: it writes from the end of a buffer of the target's maximum
 // message size, so every length is known when its header is written.
-#include "codec/codecbase.h"
+#include "devlink/codec/codecbase.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 
-#include "codec/bertags.h"
-#include "held.h"
-#include "log/log.h"
+#include "devlink/codec/bertags.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
 
 namespace devlink {
 

@@ -1,6 +1,6 @@
 // The packet buffer of the codec: owned by the library (new[]) or, once a received datagram is
 // attached, by the heap (malloc), and freed the way it was made.
-#include "codec/codec.h"
+#include "devlink/codec/codec.h"
 
 #include <cstdlib>
 #include <new>

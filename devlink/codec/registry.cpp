@@ -1,11 +1,11 @@
 // The codec registry: codecs by name, the built-in "TransStream" registered at load and
 // selected unless another is chosen.
-#include "codec/codecbase.h"
+#include "devlink/codec/codecbase.h"
 
 #include <cstring>
 #include <vector>
 
-#include "held.h"
+#include "devlink/held.h"
 
 namespace devlink {
 

@@ -1,14 +1,14 @@
-#include "facade/getdata.h"
+#include "devlink/facade/getdata.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 #include <utility>
 
-#include "addr/address.h"
-#include "held.h"
-#include "session/session.h"
-#include "snmp/oidorder.h"
+#include "devlink/addr/address.h"
+#include "devlink/held.h"
+#include "devlink/session/session.h"
+#include "devlink/snmp/oidorder.h"
 
 namespace devlink {
 

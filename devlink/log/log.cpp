@@ -1,5 +1,5 @@
 // Log and trace framework: channels, level masks and the stdout and file sinks.
-#include "log/log.h"
+#include "devlink/log/log.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>

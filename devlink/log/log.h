@@ -5,7 +5,7 @@
 
 #include <cstdarg>
 
-#include "devlink.h"
+#include "devlink/devlink.h"
 
 namespace devlink {
 

@@ -1,11 +1,11 @@
-#include "session/bulkwalk.h"
+#include "devlink/session/bulkwalk.h"
 
 #include <utility>
 
-#include "facade/getdata.h"
-#include "held.h"
-#include "session/session.h"
-#include "snmp/oidorder.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/held.h"
+#include "devlink/session/session.h"
+#include "devlink/snmp/oidorder.h"
 
 namespace devlink {
 

@@ -1,4 +1,4 @@
-#include "session/datagramtrace.h"
+#include "devlink/session/datagramtrace.h"
 
 #include <atomic>
 

@@ -2,9 +2,9 @@
 #include <mutex>
 #include <new>
 
-#include "held.h"
-#include "log/log.h"
-#include "session/session.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/session/session.h"
 
 namespace devlink {
 

@@ -1,7 +1,7 @@
-#include "session/fragment.h"
+#include "devlink/session/fragment.h"
 
-#include "held.h"
-#include "log/log.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
 
 namespace devlink {
 

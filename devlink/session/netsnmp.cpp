@@ -1,4 +1,4 @@
-#include "session/netsnmp.h"
+#include "devlink/session/netsnmp.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "devlink.h"
-#include "log/log.h"
-#include "session/datagramtrace.h"
+#include "devlink/devlink.h"
+#include "devlink/log/log.h"
+#include "devlink/session/datagramtrace.h"
 
 namespace devlink {
 

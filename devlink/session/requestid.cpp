@@ -1,4 +1,4 @@
-#include "session/requestid.h"
+#include "devlink/session/requestid.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,15 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "codec/codec.h"
-#include "held.h"
-#include "log/log.h"
-#include "session/datagramtrace.h"
-#include "session/fragment.h"
-#include "session/requestid.h"
-#include "session/sessionbase.h"
-#include "session/sessionclock.h"
-#include "socket/datagram.h"
+#include "devlink/codec/codec.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/session/datagramtrace.h"
+#include "devlink/session/fragment.h"
+#include "devlink/session/requestid.h"
+#include "devlink/session/sessionbase.h"
+#include "devlink/session/sessionclock.h"
+#include "devlink/socket/datagram.h"
 
 namespace devlink {
 

@@ -2,9 +2,9 @@
 // collects one answer per responding address. The dispatcher picks the session for a target.
 #pragma once
 
-#include "devlink.h"
-#include "session/sessionclock.h"
-#include "snmp/pdu.h"
+#include "devlink/devlink.h"
+#include "devlink/session/sessionclock.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devlink {
 

@@ -1,4 +1,4 @@
-#include "session/sessionbase.h"
+#include "devlink/session/sessionbase.h"
 
 namespace devlink {
 

@@ -2,7 +2,7 @@
 // forward to the PDU/target form and put the PDU and target back.
 #pragma once
 
-#include "session/session.h"
+#include "devlink/session/session.h"
 
 namespace devlink {
 

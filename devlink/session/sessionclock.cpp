@@ -1,5 +1,5 @@
 // The steady clock behind every request session's waits.
-#include "session/sessionclock.h"
+#include "devlink/session/sessionclock.h"
 
 namespace devlink {
 

@@ -1,12 +1,12 @@
-#include "session/v3convert.h"
+#include "devlink/session/v3convert.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "addr/address.h"
-#include "held.h"
-#include "log/log.h"
+#include "devlink/addr/address.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
 
 namespace devlink {
 

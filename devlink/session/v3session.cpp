@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "addr/address.h"
-#include "held.h"
-#include "log/log.h"
-#include "session/netsnmp.h"
-#include "session/requestid.h"
-#include "session/sessionbase.h"
-#include "session/v3convert.h"
+#include "devlink/addr/address.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/session/netsnmp.h"
+#include "devlink/session/requestid.h"
+#include "devlink/session/sessionbase.h"
+#include "devlink/session/v3convert.h"
 
 namespace devlink {
 

@@ -1,10 +1,10 @@
-#include "snmp/bytes.h"
+#include "devlink/snmp/bytes.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "held.h"
+#include "devlink/held.h"
 
 namespace devlink {
 namespace {

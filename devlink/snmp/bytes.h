@@ -1,7 +1,7 @@
 // IPmcBytes: a byte string for text and raw bytes alike.
 #pragma once
 
-#include "devlink.h"
+#include "devlink/devlink.h"
 
 namespace devlink {
 

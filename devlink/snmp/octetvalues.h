@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "snmp/oidtext.h"
-#include "snmp/valuebase.h"
+#include "devlink/snmp/oidtext.h"
+#include "devlink/snmp/valuebase.h"
 
 namespace devlink::values {
 

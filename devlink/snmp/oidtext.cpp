@@ -1,6 +1,6 @@
-#include "snmp/oidtext.h"
+#include "devlink/snmp/oidtext.h"
 
-#include "snmp/value.h"
+#include "devlink/snmp/value.h"
 
 namespace devlink {
 

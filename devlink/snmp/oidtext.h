@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "snmp/subids.h"
+#include "devlink/snmp/subids.h"
 
 namespace devlink {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "held.h"
-#include "snmp/oidtext.h"
-#include "snmp/subids.h"
-#include "snmp/valuebase.h"
+#include "devlink/held.h"
+#include "devlink/snmp/oidtext.h"
+#include "devlink/snmp/subids.h"
+#include "devlink/snmp/valuebase.h"
 
 namespace devlink::values {
 

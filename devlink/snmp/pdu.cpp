@@ -1,5 +1,5 @@
 // Variable bindings, PDUs, targets and packets.
-#include "snmp/pdu.h"
+#include "devlink/snmp/pdu.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "held.h"
-#include "snmp/recycler.h"
-#include "snmp/sharedblock.h"
+#include "devlink/held.h"
+#include "devlink/snmp/recycler.h"
+#include "devlink/snmp/sharedblock.h"
 
 namespace devlink {
 namespace {

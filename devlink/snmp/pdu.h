@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "addr/address.h"
-#include "devlink.h"
-#include "snmp/sharedblock.h"
-#include "snmp/value.h"
+#include "devlink/addr/address.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/sharedblock.h"
+#include "devlink/snmp/value.h"
 
 namespace devlink {
 

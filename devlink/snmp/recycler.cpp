@@ -1,5 +1,5 @@
 // Per-thread caches of freed memory, by power-of-two size class.
-#include "snmp/recycler.h"
+#include "devlink/snmp/recycler.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "snmp/valuebase.h"
+#include "devlink/snmp/valuebase.h"
 
 namespace devlink::values {
 

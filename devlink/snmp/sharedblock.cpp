@@ -1,9 +1,9 @@
 // One allocation shared by objects that are released one by one.
-#include "snmp/sharedblock.h"
+#include "devlink/snmp/sharedblock.h"
 
 #include <new>
 
-#include "snmp/recycler.h"
+#include "devlink/snmp/recycler.h"
 
 namespace devlink {
 

@@ -1,6 +1,6 @@
 // The value factory: a value class for each type, made on the heap or in a slot of a shared
 // block, and the OIDs and values made from text or a number.
-#include "snmp/value.h"
+#include "devlink/snmp/value.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,11 +8,11 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "held.h"
-#include "snmp/octetvalues.h"
-#include "snmp/oidvalue.h"
-#include "snmp/scalarvalues.h"
-#include "snmp/sharedblock.h"
+#include "devlink/held.h"
+#include "devlink/snmp/octetvalues.h"
+#include "devlink/snmp/oidvalue.h"
+#include "devlink/snmp/scalarvalues.h"
+#include "devlink/snmp/sharedblock.h"
 
 namespace devlink {
 

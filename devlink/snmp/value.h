@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "devlink.h"
-#include "snmp/bytes.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/bytes.h"
 
 namespace devlink {
 

@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "snmp/recycler.h"
-#include "snmp/sharedblock.h"
-#include "snmp/value.h"
+#include "devlink/snmp/recycler.h"
+#include "devlink/snmp/sharedblock.h"
+#include "devlink/snmp/value.h"
 
 namespace devlink::values {
 

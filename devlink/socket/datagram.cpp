@@ -1,4 +1,4 @@
-#include "socket/datagram.h"
+#include "devlink/socket/datagram.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <new>
 
-#include "held.h"
-#include "log/log.h"
-#include "socket/socketapi.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/socket/socketapi.h"
 
 namespace devlink {
 

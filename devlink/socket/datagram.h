@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "addr/address.h"
-#include "devlink.h"
+#include "devlink/addr/address.h"
+#include "devlink/devlink.h"
 
 struct sockaddr;
 

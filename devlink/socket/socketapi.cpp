@@ -1,4 +1,4 @@
-#include "socket/socketapi.h"
+#include "devlink/socket/socketapi.h"
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "log/log.h"
+#include "devlink/log/log.h"
 
 namespace devlink {
 

@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 
-#include "devlink.h"
+#include "devlink/devlink.h"
 
 namespace devlink {
 namespace NPmcSocketAPI {

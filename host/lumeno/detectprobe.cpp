@@ -1,11 +1,11 @@
 #include "detectprobe.h"
 
-#include "addr/address.h"
-#include "addr/hostname.h"
 #include "device.h"
-#include "facade/getdata.h"
-#include "facade/usmnames.h"
-#include "held.h"
+#include "devlink/addr/address.h"
+#include "devlink/addr/hostname.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/facade/usmnames.h"
+#include "devlink/held.h"
 
 namespace lumeno {
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "cli.h"
-#include "facade/getdata.h"
-#include "held.h"
-#include "session/bulkwalk.h"
-#include "session/session.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/held.h"
+#include "devlink/session/bulkwalk.h"
+#include "devlink/session/session.h"
 #include "snmpformat.h"
 #include "snmpsetvalue.h"
 

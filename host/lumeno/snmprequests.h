@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "addr/address.h"
+#include "devlink/addr/address.h"
 
 namespace lumeno {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "held.h"
-#include "snmp/pdu.h"
+#include "devlink/held.h"
+#include "devlink/snmp/pdu.h"
 
 namespace lumeno {
 

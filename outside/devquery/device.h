@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "addr/address.h"
+#include "devlink/addr/address.h"
 
 namespace devquery {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "addr/hostname.h"
 #include "device.h"
-#include "facade/getdata.h"
-#include "held.h"
+#include "devlink/addr/hostname.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/held.h"
 #include "snmpquery.h"
 
 #define DEVQUERY_EXPORT extern "C" __attribute__((visibility("default")))

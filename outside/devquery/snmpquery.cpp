@@ -1,9 +1,9 @@
 #include "snmpquery.h"
 
-#include "facade/getdata.h"
-#include "facade/usmnames.h"
-#include "held.h"
-#include "snmp/pdu.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/facade/usmnames.h"
+#include "devlink/held.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devquery {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "addr/address.h"
-#include "socket/datagram.h"
-#include "socket/socketapi.h"
+#include "devlink/addr/address.h"
+#include "devlink/socket/datagram.h"
+#include "devlink/socket/socketapi.h"
 
 using namespace devlink;
 
