@@ -34,6 +34,10 @@ inline constexpr long PMC_E_INDEX = -401;
 // The agent answered with error-status s: -300 - s for the statuses 1..18, -319 for any other.
 inline constexpr long PMC_E_AGENT_STATUS = -300;
 inline constexpr long PMC_E_AGENT_STATUS_OTHER = -319;
+inline constexpr long PMC_AGENT_STATUS_MAX = 18;  // the highest error-status an agent may send (inconsistentName)
+inline constexpr long PMC_STATUS_TOO_BIG = 1;
+inline constexpr long PMC_STATUS_NO_SUCH_NAME = 2;
+inline constexpr long PMC_STATUS_NO_ACCESS = 6;
 
 // Writes a result code through an optional out-parameter.
 inline void set_result(long* out, long code) {
@@ -42,10 +46,10 @@ inline void set_result(long* out, long code) {
 
 // The result for an agent's non-zero error-status.
 inline long pmc_agent_status_result(long status) {
-    return status >= 1 && status <= 18 ? PMC_E_AGENT_STATUS - status : PMC_E_AGENT_STATUS_OTHER;
+    return status >= 1 && status <= PMC_AGENT_STATUS_MAX ? PMC_E_AGENT_STATUS - status : PMC_E_AGENT_STATUS_OTHER;
 }
 
-// The error-status a result stands for (19 for another status); 0 when it is no agent status.
+// The error-status a result stands for (PMC_AGENT_STATUS_MAX + 1 for another status); 0 when it is no agent status.
 inline long pmc_agent_status_of(long result) {
     return result <= PMC_E_AGENT_STATUS - 1 && result >= PMC_E_AGENT_STATUS_OTHER ? PMC_E_AGENT_STATUS - result : 0;
 }

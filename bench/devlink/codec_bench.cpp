@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/codec.h"
+#include "devlink/codec/codec.h"
 
 using namespace devlink;
 

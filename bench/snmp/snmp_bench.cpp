@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "facade/getdata.h"
+#include "devlink/facade/getdata.h"
 #include "printeragent.h"
 #include "processrun.h"
 

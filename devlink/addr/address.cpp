@@ -1,4 +1,4 @@
-#include "addr/address.h"
+#include "devlink/addr/address.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -8,7 +8,8 @@
 #include <mutex>
 #include <new>
 
-#include "socket/socketapi.h"
+#include "devlink/held.h"
+#include "devlink/socket/socketapi.h"
 
 namespace devlink {
 
@@ -16,6 +17,7 @@ namespace devlink {
 #define AF_IPX 4
 #endif
 
+// The socket family of an address kind; 0 for a kind without one.
 int pmc_kind_to_family(long kind) {
     switch (kind) {
     case PMC_ADDR_IPV4: return AF_INET;
@@ -25,6 +27,7 @@ int pmc_kind_to_family(long kind) {
     }
 }
 
+// The address kind of a socket family; PMC_ADDR_UNKNOWN for another family.
 long pmc_family_to_kind(int family) {
     if (family == AF_INET) return PMC_ADDR_IPV4;
     if (family == AF_IPX) return PMC_ADDR_IPX;
@@ -34,6 +37,7 @@ long pmc_family_to_kind(int family) {
 
 namespace {
 
+// An IPX address as text: an 8-digit network, a point and a 12-digit node, in hex.
 bool is_ipx_text(const char* t) {
     if (std::strlen(t) != 21) return false;
     unsigned f[10];
@@ -70,6 +74,7 @@ long with_numeric_address(const char* text, Use use) {
     return r;
 }
 
+// Address texts through getaddrinfo/getnameinfo, where the socket library has them.
 class NewerService final : public IPmcAddressService {
 public:
     bool is_newer() const override { return true; }
@@ -105,6 +110,7 @@ public:
     }
 };
 
+// Address texts through the classic calls only (inet_addr, gethostbyname).
 class OlderService final : public IPmcAddressService {
 public:
     bool is_newer() const override { return false; }
@@ -142,48 +148,38 @@ public:
 };
 
 std::mutex g_service_lock;
-IPmcAddressService* g_service = nullptr;
+Held<IPmcAddressService> g_service;  // released at unload
 int g_mode = 0;
 
-struct ServiceKiller {
-    ~ServiceKiller() {
-        if (g_service) g_service->release();
-        g_service = nullptr;
-    }
-} g_service_killer;
-
+// Hex digits in lower case, so equal addresses compare equal as text.
 void fold(char* p) {
     for (; *p; ++p)
         if (*p >= 'A' && *p <= 'F') *p = static_cast<char>(*p - 'A' + 'a');
 }
 
+// A copy of the text with its hex digits folded.
 IPmcBytes* folded(const char* text, long* r) {
     IPmcBytes* b = pmc_create_bytes_from(text, static_cast<long>(std::strlen(text)), r);
     if (b && b->get_data()) fold(const_cast<char*>(b->get_data()));
     return b;
 }
 
+// An address as folded text, with its kind and port; the kind is fixed once known.
 class CAddress final : public IPmcNetworkAddress {
 public:
-    ~CAddress() override {
-        if (text_) text_->release();
-    }
     void release() override { delete this; }
     long set_text(const char* text) override {
         if (!text) return PMC_E_INVALID;
         long r = 0;
-        IPmcBytes* b = folded(text, &r);
+        Held<IPmcBytes> b(folded(text, &r));
         if (!b) return r;
         IPmcAddressService* s = pmc_address_service(&r);
         long kind = 0;
         if (s) r = s->get_kind(b->get_data() ? b->get_data() : "", &kind);
         if (r == 0 && kind == 0) r = PMC_E_NOELEMENT;
         if (r == 0 && kind_ != 0 && kind != kind_) r = PMC_E_INVALID;
-        if (r) {
-            b->release();
-            return r;
-        }
-        replace(b);
+        if (r) return r;
+        text_.reset(b.take());
         kind_ = kind;
         return 0;
     }
@@ -192,12 +188,12 @@ public:
         long r = 0;
         IPmcBytes* b = folded(text, &r);
         if (!b) return r;
-        replace(b);
+        text_.reset(b);
         if (kind) kind_ = kind;
         if (port) port_ = port;
         return 0;
     }
-    IPmcBytes* get_text_bytes() const override { return text_; }
+    IPmcBytes* get_text_bytes() const override { return text_.get(); }
     long get(IPmcBytes** text, long* kind, unsigned short* port) const override {
         if (!text) return PMC_E_INVALID;
         long r = 0;
@@ -217,30 +213,24 @@ public:
         IPmcAddressService* s = pmc_address_service(nullptr);
         if (!s) return false;
         IPmcBytes *a = nullptr, *b = nullptr;
-        bool eq = false;
-        if (s->normalize(get_text() ? get_text() : "", &a) == 0 &&
-            s->normalize(other->get_text() ? other->get_text() : "", &b) == 0)
-            eq = a->equals_bytes(b);
-        if (a) a->release();
-        if (b) b->release();
-        return eq;
+        const bool normalized = s->normalize(get_text() ? get_text() : "", &a) == 0 &&
+                                s->normalize(other->get_text() ? other->get_text() : "", &b) == 0;
+        Held<IPmcBytes> mine(a), theirs(b);
+        return normalized && mine->equals_bytes(theirs.get());
     }
     long clone(IPmcNetworkAddress** out) const override {
         if (!out) return PMC_E_INVALID;
         *out = nullptr;
-        auto* c = new (std::nothrow) CAddress();
+        Held<CAddress> c(new (std::nothrow) CAddress());
         if (!c) return PMC_E_NOMEM;
         if (text_) {
             long r = 0;
-            c->text_ = text_->clone(&r);
-            if (!c->text_) {
-                delete c;
-                return r;
-            }
+            c->text_.reset(text_->clone(&r));
+            if (!c->text_) return r;
         }
         c->kind_ = kind_;
         c->port_ = port_;
-        *out = c;
+        *out = c.take();
         return 0;
     }
     bool is_valid() const override {
@@ -256,29 +246,27 @@ public:
         r = s->normalize(get_text() ? get_text() : "", &b);
         if (r) return r;
         if (b->get_data()) fold(const_cast<char*>(b->get_data()));
-        replace(b);
+        text_.reset(b);
         return 0;
     }
     const char* get_text() const override { return text_ ? text_->get_data() : nullptr; }
 
 private:
-    void replace(IPmcBytes* b) {
-        if (text_) text_->release();
-        text_ = b;
-    }
-    IPmcBytes* text_ = nullptr;
+    Held<IPmcBytes> text_;
     long kind_ = 0;
     unsigned short port_ = 0;
 };
 
 }  // namespace
 
+// An empty address; set or set_text gives it one.
 IPmcNetworkAddress* pmc_create_network_address(long* result) {
     auto* a = new (std::nothrow) CAddress();
     set_result(result, a ? PMC_OK : PMC_E_NOMEM);
     return a;
 }
 
+// The service of the process, chosen once by what the socket library offers (or the mode set).
 IPmcAddressService* pmc_address_service(long* result) {
     std::lock_guard<std::mutex> lock(g_service_lock);
     if (!g_service) {
@@ -289,23 +277,24 @@ IPmcAddressService* pmc_address_service(long* result) {
         }
         bool newer = g_mode == 1 || (g_mode == 0 && pmc_socket_api_has_newer());
         if (g_mode == 1 && !pmc_socket_api_has_newer()) newer = false;  // cannot force what is missing
-        if (newer) g_service = new (std::nothrow) NewerService();
-        else g_service = new (std::nothrow) OlderService();
+        if (newer) g_service.reset(new (std::nothrow) NewerService());
+        else g_service.reset(new (std::nothrow) OlderService());
         if (!g_service) {
             set_result(result, PMC_E_NOMEM);
             return nullptr;
         }
     }
     set_result(result, 0);
-    return g_service;
+    return g_service.get();
 }
 
+// Ends the service, so the next use chooses again (the socket library may have changed).
 void pmc_address_service_drop() {
     std::lock_guard<std::mutex> lock(g_service_lock);
-    if (g_service) g_service->release();
-    g_service = nullptr;
+    g_service.reset();
 }
 
+// Forces the newer or older service (tests), or lets the library choose (0).
 void pmc_address_service_select(int mode) {
     pmc_address_service_drop();
     std::lock_guard<std::mutex> lock(g_service_lock);

@@ -1,8 +1,8 @@
 // Network addresses and the two address-text services (the resolver-based one and the older one).
 #pragma once
 
-#include "devlink.h"
-#include "snmp/bytes.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/bytes.h"
 
 namespace devlink {
 
@@ -11,10 +11,13 @@ inline constexpr long PMC_ADDR_IPV4 = 1;
 inline constexpr long PMC_ADDR_IPX = 2;
 inline constexpr long PMC_ADDR_IPV6 = 4;
 
+inline constexpr unsigned short PMC_SNMP_PORT = 161;  // where an agent listens unless told otherwise
+
 // Kind to the system's socket-address family and back (AF_INET, AF_IPX, AF_INET6 of Linux).
 int pmc_kind_to_family(long kind);
 long pmc_family_to_kind(int family);
 
+// An agent's address: its text, kind and port.
 class IPmcNetworkAddress {
 public:
     virtual void release() = 0;
@@ -36,6 +39,7 @@ protected:
 };
 using CPmcNetworkAddress = IPmcNetworkAddress;
 
+// Reads address texts: their kind, normal form, and the names of hosts.
 class IPmcAddressService {
 public:
     virtual long normalize(const char* text, IPmcBytes** out) = 0;

@@ -1,4 +1,4 @@
-#include "addr/hostname.h"
+#include "devlink/addr/hostname.h"
 
 #include <netdb.h>
 #include <sys/socket.h>
@@ -34,6 +34,7 @@ bool reserved_invalid(const std::string& host) {
 
 }  // namespace
 
+// The numeric address of a host name, by the system's resolver; false when it has none.
 bool pmc_resolve_host(const std::string& host, std::string* numeric) {
     if (host.empty() || !numeric || reserved_invalid(host)) return false;
     return first_of_family(host, AF_INET, numeric) || first_of_family(host, AF_INET6, numeric);

@@ -1,15 +1,16 @@
 // BER codec for SNMPv1 and SNMPv2c, registered under the name "TransStream".
 #pragma once
 
-#include "devlink.h"
-#include "snmp/pdu.h"
-#include "snmp/value.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/pdu.h"
+#include "devlink/snmp/value.h"
 
 namespace devlink {
 
 inline constexpr long PMS_OWNER_LIBRARY = 1;
 inline constexpr long PMS_OWNER_HEAP = 2;
 
+// A message's bytes, with a position the encoder leaves at its start.
 class IPmsRawPacket {
 public:
     virtual void release() = 0;
@@ -29,6 +30,7 @@ protected:
 
 IPmsRawPacket* pms_create_raw_packet(long* result);
 
+// One message's encoding or decoding, a step at a time: packet, PDU, bindings.
 class IPmsCodec : public IPmsTargetVisitor {
 public:
     // visit_community_target, visit_usm_target (inherited), then:
@@ -43,6 +45,7 @@ public:
     virtual long process_v2_trap(IPmsPdu* pdu) = 0;
 };
 
+// Makes the encoders and decoders of one named codec.
 class IPmsCodecFactory {
 public:
     virtual const char* get_name() const = 0;
@@ -56,6 +59,7 @@ protected:
 // Read the written-bindings counter of an encoder after process_packet.
 long pms_codec_written_bindings(IPmsCodec* encoder);
 
+// The codecs by name; encodes and decodes with the one selected.
 class IPmsCodecRegistry {
 public:
     virtual long add(IPmsCodecFactory* factory) = 0;

@@ -1,32 +1,30 @@
-#include "facade/getdata.h"
+#include "devlink/facade/getdata.h"
 
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
-#include "addr/address.h"
-#include "session/session.h"
-#include "snmp/oidorder.h"
+#include "devlink/addr/address.h"
+#include "devlink/held.h"
+#include "devlink/session/session.h"
+#include "devlink/snmp/oidorder.h"
 
 namespace devlink {
 
 namespace {
 
-constexpr long kVersionV3 = 2;
-constexpr long kNoSuchName = 2;
-constexpr long kNoAccess = 6;
 
-// The largest message for the address kind: what one IPv4/IPv6 datagram carries safely
-// on Ethernet, and the IPX datagram limit.
+// The largest message for the address kind, or the size asked when it is smaller.
 unsigned long max_size_for(long kind, unsigned long asked) {
-    const unsigned long limit = (kind == PMC_ADDR_IPV4 || kind == PMC_ADDR_IPV6) ? 1400 : 546;
+    const unsigned long limit = (kind == PMC_ADDR_IPV4 || kind == PMC_ADDR_IPV6) ? PMC_IP_MESSAGE_MAX : PMC_IPX_MESSAGE_MAX;
     return asked == 0 || asked > limit ? limit : asked;
 }
 
+// One printer at a time: the target and the request PDU that get, set and walk reuse.
 class CGetData final : public IPmcGetData {
 public:
     CGetData() { std::strcpy(community_, "public"); }
-    ~CGetData() override { clear(); }
     void release() override { delete this; }
 
     long set_community(const char* text) override {
@@ -44,37 +42,36 @@ public:
     long add_get_oid(const char* text, bool append_zero) override {
         if (!pdu_ || !text) return PMC_E_INVALID;
         long r = 0;
-        IPmsOid* oid = pms_create_oid(text, &r);
+        Held<IPmsOid> oid(pms_create_oid(text, &r));
         if (!oid) return r;
         if (append_zero) r = oid->append_subid(0);
-        if (r == 0) r = pdu_->add(oid, nullptr);
-        if (r) oid->release();
+        if (r == 0) r = pdu_->add(oid.get(), nullptr);
+        if (r == 0) oid.take();  // the PDU holds it now
         return r;
     }
 
     long add_set_integer(const char* text, const char* instance, long number) override {
         if (!pdu_ || !text) return PMC_E_INVALID;
         long r = 0;
-        IPmsOid* oid = pms_create_oid(text, &r);
+        Held<IPmsOid> oid(pms_create_oid(text, &r));
         if (!oid) return r;
         if (instance && *instance) {
             r = oid->append_text(instance);
             if (r == 0 && !oid->is_valid()) r = PMC_E_INVALID;
         }
-        IPmsValue* value = r ? nullptr : pms_create_value_from_number(number, PMS_INTEGER, &r);
-        if (value) r = pdu_->add(oid, value);
-        if (r) {
-            oid->release();
-            if (value) value->release();
-        }
-        return r;
+        Held<IPmsValue> value(r ? nullptr : pms_create_value_from_number(number, PMS_INTEGER, &r));
+        if (value) r = pdu_->add(oid.get(), value.get());
+        if (r) return r;
+        oid.take();  // the PDU holds both now
+        value.take();
+        return 0;
     }
 
     long set() override {
         long r = send(PMS_PDU_SET);
         if (r) return r;
         const long status = pdu_->get_error_status();
-        if (status == kNoSuchName || status == kNoAccess) return PMC_E_NOELEMENT;
+        if (status == PMC_STATUS_NO_SUCH_NAME || status == PMC_STATUS_NO_ACCESS) return PMC_E_NOELEMENT;
         return status ? pmc_agent_status_result(status) : 0;
     }
 
@@ -87,14 +84,12 @@ public:
         long r = get_first_value(&value);
         if (r) return r;
         long format = 0;
-        IPmcBytes* bytes = value->to_text(&format);
+        Held<IPmcBytes> bytes(value->to_text(&format));
         if (!bytes) return format;
-        if (format == 0) {
-            if (bytes->get_length() < size) std::memcpy(text, bytes->get_data() ? bytes->get_data() : "", static_cast<size_t>(bytes->get_length()) + 1);
-            else r = PMC_E_INVALID;
-        }
-        bytes->release();
-        return r;
+        if (format) return r;
+        if (bytes->get_length() >= size) return PMC_E_INVALID;
+        std::memcpy(text, bytes->get_data() ? bytes->get_data() : "", static_cast<size_t>(bytes->get_length()) + 1);
+        return 0;
     }
 
     long get_integers(int32_t* values, long count) override {
@@ -136,52 +131,43 @@ private:
         return 0;
     }
 
-    IPmsSnmpTarget* target() const { return version_ == kVersionV3 ? usm_ : community_target_; }
+    IPmsSnmpTarget* target() const { return version_ == PMS_VERSION_V3 ? usm_.get() : community_target_.get(); }
 
     long send(long type) {
         if (!pdu_ || !target()) return PMC_E_INVALID;
         pdu_->set_type(type);
         long r = 0;
-        SessionDispatcher* dispatcher = pms_create_session_dispatcher(&r);
+        Held<SessionDispatcher> dispatcher(pms_create_session_dispatcher(&r));
         if (!dispatcher) return r;
-        r = dispatcher->send_sync(pdu_, target());
-        dispatcher->release();
-        return r;
+        return dispatcher->send_sync(pdu_.get(), target());
     }
 
-    IPmsSnmpTarget* make_target(long version, const IPmcNetworkAddress* address, long timeout_ms, long retries,
+    Held<IPmsSnmpTarget> make_target(long version, const IPmcNetworkAddress* address, long timeout_ms, long retries,
                                 const char* user, long level, long auth_protocol, long priv_protocol,
                                 const char* auth_pass, const char* priv_pass, const char* context, long* result);
 
-    void clear() {
-        if (pdu_) pdu_->release();
-        if (address_) address_->release();
-        if (community_target_) community_target_->release();
-        if (usm_) usm_->release();
-        pdu_ = nullptr;
-        address_ = nullptr;
-        community_target_ = nullptr;
-        usm_ = nullptr;
-    }
-
-    IPmsPdu* pdu_ = nullptr;
-    IPmsSnmpTarget* community_target_ = nullptr;
-    IPmsSnmpTarget* usm_ = nullptr;
-    IPmcNetworkAddress* address_ = nullptr;
+    Held<IPmsPdu> pdu_;
+    Held<IPmsSnmpTarget> community_target_;
+    Held<IPmsSnmpTarget> usm_;
+    Held<IPmcNetworkAddress> address_;
     char community_[PMC_COMMUNITY_MAX + 1];
     long version_ = 0;
 };
 
-IPmsSnmpTarget* CGetData::make_target(long version, const IPmcNetworkAddress* address, long timeout_ms, long retries,
-                                      const char* user, long level, long auth_protocol, long priv_protocol,
-                                      const char* auth_pass, const char* priv_pass, const char* context, long* result) {
-    IPmsSnmpTarget* t = version == kVersionV3 ? pms_create_usm_target(result) : pms_create_target(PMS_TARGET_COMMUNITY, result);
-    if (!t) return nullptr;
+// A target of the version's kind with the timeout, retries and credentials; the facade speaks
+// SNMPv1 to community targets.
+Held<IPmsSnmpTarget> CGetData::make_target(long version, const IPmcNetworkAddress* address, long timeout_ms,
+                                           long retries, const char* user, long level, long auth_protocol,
+                                           long priv_protocol, const char* auth_pass, const char* priv_pass,
+                                           const char* context, long* result) {
+    Held<IPmsSnmpTarget> t(version == PMS_VERSION_V3 ? pms_create_usm_target(result)
+                                                     : pms_create_target(PMS_TARGET_COMMUNITY, result));
+    if (!t) return t;
     t->set_timeout(timeout_ms);
     t->set_retries(retries);
     long r = 0;
-    if (version == kVersionV3) {
-        t->set_version(2);
+    if (version == PMS_VERSION_V3) {
+        t->set_version(PMS_VERSION_V3);
         r = t->set_address(address);
         IPmsUsm* usm = t->as_usm();
         // A name above 32 characters leaves the name empty; the agent then refuses the request.
@@ -193,98 +179,76 @@ IPmsSnmpTarget* CGetData::make_target(long version, const IPmcNetworkAddress* ad
         usm->set_priv_pass(priv_pass);
         usm->set_context_name(context);
     } else {
-        t->set_version(0);  // the facade always speaks SNMPv1 to community targets
+        t->set_version(PMS_VERSION_V1);  // the facade always speaks SNMPv1 to community targets
         r = t->as_community()->set_community(community_);
         if (r == 0) r = t->set_address(address);
     }
-    if (r) {
-        t->release();
-        t = nullptr;
-    }
     set_result(result, r);
+    if (r) t.reset();
     return t;
 }
 
+// Replaces the printer only when every part of the new one could be made.
 long CGetData::open(const char* text, long kind, unsigned short port, long version, const char* user, long level,
                     long auth_protocol, long priv_protocol, const char* auth_pass, const char* priv_pass,
                     const char* context, long timeout_ms, long retries, unsigned long max_size) {
     long r = 0;
-    IPmcNetworkAddress* address = pmc_create_network_address(&r);
+    Held<IPmcNetworkAddress> address(pmc_create_network_address(&r));
     if (!address) return r;
     r = address->set(text, kind, port);
-    IPmsSnmpTarget* t = r ? nullptr
-                          : make_target(version, address, timeout_ms, retries, user, level, auth_protocol, priv_protocol,
-                                        auth_pass, priv_pass, context, &r);
-    IPmsPdu* pdu = t ? pms_create_pdu(&r) : nullptr;
-    if (!pdu) {
-        if (t) t->release();
-        address->release();
-        return r;
-    }
+    if (r) return r;
+    Held<IPmsSnmpTarget> t = make_target(version, address.get(), timeout_ms, retries, user, level, auth_protocol,
+                                         priv_protocol, auth_pass, priv_pass, context, &r);
+    if (!t) return r;
+    Held<IPmsPdu> pdu(pms_create_pdu(&r));
+    if (!pdu) return r;
     t->set_max_size(max_size_for(kind, max_size));
-    clear();
-    address_ = address;
+    // The new printer replaces whatever the facade had open.
+    community_target_.reset();
+    usm_.reset();
+    address_ = std::move(address);
     version_ = version;
-    (version == kVersionV3 ? usm_ : community_target_) = t;
-    pdu_ = pdu;
+    (version == PMS_VERSION_V3 ? usm_ : community_target_) = std::move(t);
+    pdu_ = std::move(pdu);
     return 0;
 }
 
+// One GetNext after another from base, each answer's PDU to the caller's list.
 long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
     if (!list || !base_text || !pdu_) return PMC_E_INVALID;
     long r = 0;
-    IPmsOid* base = pms_create_oid(base_text, &r);
+    Held<IPmsOid> base(pms_create_oid(base_text, &r));
     if (!base) return r;
-    IPmsOid* asked = base->clone(&r);  // the name the last GetNext started from
-    for (long answers = 0; asked; ++answers) {
-        if (answers == PMC_WALK_MAX_ANSWERS) {
-            r = PMC_E_WALK_LIMIT;
-            break;
-        }
+    Held<IPmsOid> asked(base->clone(&r));  // the name the last GetNext started from
+    if (!asked) return r;
+    for (long answers = 0;; ++answers) {
+        if (answers == PMC_WALK_MAX_ANSWERS) return PMC_E_WALK_LIMIT;
         r = send(PMS_PDU_GETNEXT);
-        if (r) break;
+        if (r) return r;
         const long status = pdu_->get_error_status();
-        if (status) {  // SNMPv1 ends the MIB with noSuchName; every other status is a failure
-            r = status == kNoSuchName ? 0 : pmc_agent_status_result(status);
-            break;
-        }
-        IPmsPdu* answer = pdu_->clone(&r);
-        if (!answer) break;
+        // SNMPv1 ends the MIB with noSuchName; every other status is a failure.
+        if (status) return status == PMC_STATUS_NO_SUCH_NAME ? 0 : pmc_agent_status_result(status);
+        Held<IPmsPdu> answer(pdu_->clone(&r));
+        if (!answer) return r;
         const IPmsVarBind* first = answer->get_varbinds() ? answer->get_varbinds()->get(0) : nullptr;
-        if (!first || !first->get_oid()) {
-            answer->release();
-            r = PMC_E_NOELEMENT;
-            break;
-        }
+        if (!first || !first->get_oid()) return PMC_E_NOELEMENT;
         const long relation = base->compare(first->get_oid(), nullptr);
-        if (relation != PMS_OID_GIVEN_BELOW && relation != PMS_OID_THIS_BELOW) {
-            answer->release();
-            r = 0;
-            break;
-        }
+        if (relation != PMS_OID_GIVEN_BELOW && relation != PMS_OID_THIS_BELOW) return 0;
         // An agent that answers a name again, or an earlier one, would keep the walk going round.
-        if (!pms_oid_follows(asked, first->get_oid())) {
-            answer->release();
-            r = PMC_E_NOT_INCREASING;
-            break;
-        }
-        asked->release();
-        asked = first->get_oid()->clone(&r);
-        if (asked) r = list->push_back(answer);
-        if (r) {
-            answer->release();
-            break;
-        }
+        if (!pms_oid_follows(asked.get(), first->get_oid())) return PMC_E_NOT_INCREASING;
+        asked.reset(first->get_oid()->clone(&r));
+        if (!asked) return r;
+        r = list->push_back(answer.get());
+        if (r) return r;
+        answer.take();  // the caller's list holds it now
     }
-    if (asked) asked->release();
-    base->release();
-    return r;
 }
 
 }  // namespace
 
 }  // namespace devlink
 
+// The library's export: a new facade with no printer open.
 devlink::IPmcGetData* pmc_create_get_data(long* result) {
     auto* g = new (std::nothrow) devlink::CGetData();
     devlink::set_result(result, g ? devlink::PMC_OK : devlink::PMC_E_NOMEM);

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "devlink.h"
-#include "snmp/pdu.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devlink {
 
@@ -13,7 +13,12 @@ inline constexpr long PMC_COMMUNITY_MAX = 255;  // characters, without the termi
 // The most answers one walk takes: an agent that never leaves the subtree cannot hold the
 // caller (and its memory) for ever.
 inline constexpr long PMC_WALK_MAX_ANSWERS = 50000;
+// The largest message for an address kind: what one IPv4/IPv6 datagram carries safely on
+// Ethernet, and the IPX datagram limit.
+inline constexpr unsigned long PMC_IP_MESSAGE_MAX = 1400;
+inline constexpr unsigned long PMC_IPX_MESSAGE_MAX = 546;
 
+// The operations the driver's callers use, each one request to the printer opened last.
 class IPmcGetData {
 public:
     virtual void release() = 0;

@@ -1,5 +1,5 @@
 // Log and trace framework: channels, level masks and the stdout and file sinks.
-#include "log/log.h"
+#include "devlink/log/log.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -26,6 +26,7 @@ const char* const PMC_IID_LOG_REGISTRY = "5b1c2e40-8d7a-4f2b-9e31-0a6c4d2f1e04";
 
 namespace {
 
+// query_interface of the log objects: their own interface or the common one.
 long query(void* self, const char* iid, const char* own, void** out) {
     if (out) *out = nullptr;
     if (!iid || !out) return PMC_E_INVALID;
@@ -36,6 +37,7 @@ long query(void* self, const char* iid, const char* own, void** out) {
     return PMC_E_NOINTERFACE;
 }
 
+// Writes each line to standard output.
 class StdoutSink final : public IPmcLogSink {
 public:
     explicit StdoutSink(const char* name) : name_(name) {}
@@ -51,6 +53,7 @@ private:
     std::string name_;
 };
 
+// Drops every line: a channel with nowhere to write.
 class NullSink final : public IPmcLogSink {
 public:
     explicit NullSink(const char* name) : name_(name) {}
@@ -64,6 +67,7 @@ private:
 
 }  // namespace
 
+// Appends lines to a file, which starts again when it passes its largest size.
 class FileSink final : public IPmcLogSink {
 public:
     explicit FileSink(const char* path) : path_(path) {}
@@ -106,6 +110,7 @@ private:
 
 namespace {
 
+// A named channel: lines of the levels in its mask go to each of its sinks.
 class Channel final : public IPmcLogChannel {
 public:
     explicit Channel(const char* name) : name_(name) {}
@@ -162,6 +167,7 @@ private:
     std::mutex lock_;
 };
 
+// The word that starts a line of the level.
 const char* level_word(unsigned level) {
     switch (level) {
     case PMC_LOG_ERROR: return "Error, ";
@@ -173,6 +179,7 @@ const char* level_word(unsigned level) {
     }
 }
 
+// Formats the line once and hands it to every sink, under the channel's lock.
 long Channel::vlog(unsigned level, const char* format, va_list args) {
     std::lock_guard<std::mutex> lock(lock_);
     if ((mask_.load() & level) == 0) return 0;
@@ -216,6 +223,7 @@ long Channel::vlog(unsigned level, const char* format, va_list args) {
     return result;
 }
 
+// The channels by name, made on first use.
 class Registry final : public IPmcLogRegistry {
 public:
     Registry() : default_("All") { configure_from_environment(); }
@@ -281,6 +289,7 @@ private:
     std::mutex lock_;
 };
 
+// Takes another channel's mask, flags and sinks (a channel made like an existing one).
 void Channel::copy_settings(const Channel& from, IPmcLogRegistry*) {
     mask_.store(from.get_mask());
     flags_ = from.get_flags();
@@ -296,6 +305,7 @@ void Channel::copy_settings(const Channel& from, IPmcLogRegistry*) {
     }
 }
 
+// The channel when no registry could be made: logs nothing.
 class NullChannel final : public IPmcLogChannel {
 public:
     long query_interface(const char* iid, void** out) override { return query(this, iid, PMC_IID_LOG_CHANNEL, out); }
@@ -321,6 +331,7 @@ std::mutex g_registry_lock;
 Registry* g_registry = nullptr;
 NullChannel g_null_channel;
 
+// Frees the registry at unload.
 struct RegistryKiller {
     ~RegistryKiller() {
         delete g_registry;
@@ -328,6 +339,7 @@ struct RegistryKiller {
     }
 } g_registry_killer;
 
+// The channel of the name, looked up once and then read without the lock.
 IPmcLogChannel* channel_handle(std::atomic<IPmcLogChannel*>& slot, std::mutex& lock, const char* name) {
     IPmcLogChannel* c = slot.load(std::memory_order_acquire);
     if (c) return c;
@@ -349,15 +361,18 @@ std::mutex g_socket_lock;
 
 }  // namespace
 
+// The registry of the process, made on first use; null when memory runs out.
 IPmcLogRegistry* pmc_log_registry() {
     std::lock_guard<std::mutex> lock(g_registry_lock);
     if (!g_registry) g_registry = new (std::nothrow) Registry();
     return g_registry;
 }
 
+// The channels of the SNMP and socket layers.
 IPmcLogChannel* pmc_log_snmp() { return channel_handle(g_snmp, g_snmp_lock, "snmp"); }
 IPmcLogChannel* pmc_log_socket() { return channel_handle(g_socket, g_socket_lock, "socket"); }
 
+// Sets the size at which a file sink starts its file again; other sinks ignore it.
 void pmc_log_file_sink_set_max(IPmcLogSink* sink, unsigned long max_bytes) {
     if (auto* f = dynamic_cast<FileSink*>(sink)) f->max_ = max_bytes;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdarg>
 
-#include "devlink.h"
+#include "devlink/devlink.h"
 
 namespace devlink {
 
@@ -26,6 +26,7 @@ protected:
     virtual ~IPmcLogObject() = default;
 };
 
+// Where a channel's lines go.
 class IPmcLogSink : public IPmcLogObject {
 public:
     virtual void release() = 0;
@@ -33,6 +34,7 @@ public:
     virtual long write(const char* line) = 0;
 };
 
+// A named stream of log lines, filtered by level.
 class IPmcLogChannel : public IPmcLogObject {
 public:
     virtual const char* get_name() const = 0;
@@ -52,6 +54,7 @@ public:
     virtual bool enabled(unsigned level) const = 0;
 };
 
+// The channels of the process by name.
 class IPmcLogRegistry : public IPmcLogObject {
 public:
     virtual IPmcLogChannel* get_channel(const char* name) = 0;

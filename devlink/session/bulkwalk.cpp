@@ -1,42 +1,35 @@
-#include "session/bulkwalk.h"
+#include "devlink/session/bulkwalk.h"
 
-#include "facade/getdata.h"
-#include "session/session.h"
-#include "snmp/oidorder.h"
+#include <utility>
+
+#include "devlink/facade/getdata.h"
+#include "devlink/held.h"
+#include "devlink/session/session.h"
+#include "devlink/snmp/oidorder.h"
 
 namespace devlink {
 
 namespace {
 
-constexpr long kVersionV1 = 0;
-
-// Releases what the walk holds, however it ends.
+// What the walk holds, released however it ends.
 struct WalkState {
-    IPmsOid* base = nullptr;
-    IPmsOid* asked = nullptr;
-    IPmsPdu* pdu = nullptr;
-    SessionDispatcher* dispatcher = nullptr;
-    ~WalkState() {
-        if (base) base->release();
-        if (asked) asked->release();
-        if (pdu) pdu->release();
-        if (dispatcher) dispatcher->release();
-    }
+    Held<IPmsOid> base;
+    Held<IPmsOid> asked;
+    Held<IPmsPdu> pdu;
+    Held<SessionDispatcher> dispatcher;
 };
 
 // Makes the PDU one GetBulk for the names after asked.
 long prepare_request(WalkState* s, long repetitions) {
     long r = 0;
-    IPmsVarBindList* list = pms_pdu_varbinds(s->pdu, &r);
+    IPmsVarBindList* list = pms_pdu_varbinds(s->pdu.get(), &r);
     if (!list) return r;
     list->truncate(0);
-    IPmsOid* from = s->asked->clone(&r);
+    Held<IPmsOid> from(s->asked->clone(&r));
     if (!from) return r;
-    r = s->pdu->add(from, nullptr);
-    if (r) {
-        from->release();
-        return r;
-    }
+    r = s->pdu->add(from.get(), nullptr);
+    if (r) return r;
+    from.take();  // the PDU holds it now
     s->pdu->set_type(PMS_PDU_GETBULK);
     s->pdu->set_error_status(0);  // non-repeaters
     s->pdu->set_error_index(repetitions);
@@ -53,7 +46,7 @@ long take_answer(WalkState* s, const PmsWalkVisitor& visit, long* answers, bool*
         const IPmsVarBind* binding = list->get(i);
         const IPmsOid* name = binding->get_oid();
         const IPmsValue* value = binding->get_value();
-        if (!name || !pms_oid_below(s->base, name)) {
+        if (!name || !pms_oid_below(s->base.get(), name)) {
             *done = true;
             break;
         }
@@ -62,7 +55,7 @@ long take_answer(WalkState* s, const PmsWalkVisitor& visit, long* answers, bool*
             *done = true;
             break;
         }
-        if (!pms_oid_follows(last ? last : s->asked, name)) return PMC_E_NOT_INCREASING;
+        if (!pms_oid_follows(last ? last : s->asked.get(), name)) return PMC_E_NOT_INCREASING;
         if (*answers == PMC_WALK_MAX_ANSWERS) return PMC_E_WALK_LIMIT;
         ++*answers;
         visit(binding);
@@ -70,32 +63,33 @@ long take_answer(WalkState* s, const PmsWalkVisitor& visit, long* answers, bool*
     }
     if (*done || !last) return 0;
     long r = 0;
-    IPmsOid* next = last->clone(&r);
+    Held<IPmsOid> next(last->clone(&r));
     if (!next) return r;
-    s->asked->release();
-    s->asked = next;
+    s->asked = std::move(next);
     return 0;
 }
 
 }  // namespace
 
+// GetBulk requests from the base until an answer leaves the subtree; each binding inside goes to
+// visit as it comes.
 long pms_bulk_walk(IPmsSnmpTarget* target, const char* base, long repetitions, const PmsWalkVisitor& visit) {
-    if (!target || !base || repetitions < 1 || target->get_version() == kVersionV1) return PMC_E_INVALID;
+    if (!target || !base || repetitions < 1 || target->get_version() == PMS_VERSION_V1) return PMC_E_INVALID;
     WalkState s;
     long r = 0;
-    s.base = pms_create_oid(base, &r);
+    s.base.reset(pms_create_oid(base, &r));
     if (!s.base) return r;
     if (!s.base->is_valid()) return PMC_E_INVALID;
-    s.asked = s.base->clone(&r);
+    s.asked.reset(s.base->clone(&r));
     // An OID needs two sub-identifiers on the wire; "1" is asked from "1.0", the first name after it.
     while (s.asked && r == 0 && s.asked->get_count() < 2) r = s.asked->append_subid(0);
-    if (s.asked && r == 0) s.pdu = pms_create_pdu(&r);
-    if (s.pdu) s.dispatcher = pms_create_session_dispatcher(&r);
+    if (s.asked && r == 0) s.pdu.reset(pms_create_pdu(&r));
+    if (s.pdu) s.dispatcher.reset(pms_create_session_dispatcher(&r));
     if (!s.dispatcher) return r;
     long answers = 0;
     for (bool done = false; !done;) {
         r = prepare_request(&s, repetitions);
-        if (r == 0) r = s.dispatcher->send_sync(s.pdu, target);
+        if (r == 0) r = s.dispatcher->send_sync(s.pdu.get(), target);
         if (r) return r;
         if (const long status = s.pdu->get_error_status()) return pmc_agent_status_result(status);
         r = take_answer(&s, visit, &answers, &done);

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "devlink.h"
-#include "snmp/pdu.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devlink {
 

@@ -2,19 +2,17 @@
 #include <mutex>
 #include <new>
 
-#include "log/log.h"
-#include "session/session.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/session/session.h"
 
 namespace devlink {
 
 namespace {
 
+// Holds one session of each kind, made when a target of that kind first comes.
 class CSessionDispatcher final : public SessionDispatcher {
 public:
-    ~CSessionDispatcher() override {
-        if (community_) community_->release();
-        if (v3_) v3_->release();
-    }
     void release() override { delete this; }
 
     long send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override {
@@ -46,12 +44,12 @@ private:
         if (!target) return PMC_E_INVALID;
         const long kind = target->get_kind();
         const long version = target->get_version();
-        IPmsSession** slot = nullptr;
+        Held<IPmsSession>* slot = nullptr;
         IPmsSession* (*create)(long*) = nullptr;
-        if (kind == PMS_TARGET_USM && version == 2) {
+        if (kind == PMS_TARGET_USM && version == PMS_VERSION_V3) {
             slot = &v3_;
             create = pms_create_v3_session;
-        } else if (kind == PMS_TARGET_COMMUNITY && (version == 0 || version == 1)) {
+        } else if (kind == PMS_TARGET_COMMUNITY && (version == PMS_VERSION_V1 || version == PMS_VERSION_V2C)) {
             slot = &community_;
             create = pms_create_request_session;
         } else {
@@ -59,18 +57,19 @@ private:
         }
         std::lock_guard<std::mutex> hold(lock_);
         long r = 0;
-        if (!*slot) *slot = create(&r);
-        *out = *slot;
-        return *slot ? 0 : r;
+        if (!*slot) slot->reset(create(&r));
+        *out = slot->get();
+        return *out ? 0 : r;
     }
 
     std::mutex lock_;
-    IPmsSession* community_ = nullptr;
-    IPmsSession* v3_ = nullptr;
+    Held<IPmsSession> community_;
+    Held<IPmsSession> v3_;
 };
 
 }  // namespace
 
+// A dispatcher with no session yet.
 SessionDispatcher* pms_create_session_dispatcher(long* result) {
     auto* d = new (std::nothrow) CSessionDispatcher();
     set_result(result, d ? PMC_OK : PMC_E_NOMEM);

@@ -1,7 +1,7 @@
 // Splitting a request that is too big for one message into several, and merging their answers.
 #pragma once
 
-#include "snmp/pdu.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devlink {
 

@@ -1,4 +1,4 @@
-#include "session/netsnmp.h"
+#include "devlink/session/netsnmp.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "devlink.h"
-#include "log/log.h"
-#include "session/datagramtrace.h"
+#include "devlink/devlink.h"
+#include "devlink/log/log.h"
+#include "devlink/session/datagramtrace.h"
 
 namespace devlink {
 
@@ -34,6 +34,7 @@ void initialise() {
     init_snmp("devlink");
 }
 
+// Whether an error number lies in a range of the library's.
 bool in(int e, int low, int high) { return e <= high && e >= low; }
 
 // The transports' own send and receive, by transport, while observed.
@@ -45,12 +46,14 @@ struct ObservedTransport {
 constexpr int kObservedMax = 64;
 ObservedTransport g_observed[kObservedMax];  // guarded by the library lock
 
+// The saved entries of an observed transport; null when it is not observed.
 ObservedTransport* observed(netsnmp_transport* t) {
     for (auto& o : g_observed)
         if (o.transport == t) return &o;
     return nullptr;
 }
 
+// The peer of a datagram as text, as the transport formats it.
 std::string peer_of(netsnmp_transport* t, void* opaque, int length) {
     std::string text;
     if (t->f_fmtaddr) {
@@ -62,6 +65,7 @@ std::string peer_of(netsnmp_transport* t, void* opaque, int length) {
     return text;
 }
 
+// The transport's send, and the datagram to the observer.
 int observed_send(netsnmp_transport* t, const void* data, int size, void** opaque, int* length) {
     ObservedTransport* o = observed(t);
     if (!o) return -1;
@@ -70,6 +74,7 @@ int observed_send(netsnmp_transport* t, const void* data, int size, void** opaqu
     return n;
 }
 
+// The transport's receive, and the datagram to the observer.
 int observed_recv(netsnmp_transport* t, void* buffer, int size, void** opaque, int* length) {
     ObservedTransport* o = observed(t);
     if (!o) return -1;
@@ -82,6 +87,7 @@ int observed_recv(netsnmp_transport* t, void* buffer, int size, void** opaque, i
 
 NetSnmpLock::NetSnmpLock() : lock_(g_library_lock) { std::call_once(g_initialised, initialise); }
 
+// Runs the library's select loop until *waiting turns false.
 long pms_netsnmp_wait(void* session, NetSnmpLock& held, const bool* waiting) {
     while (*waiting) {
         int fds = 0;
@@ -102,6 +108,7 @@ long pms_netsnmp_wait(void* session, NetSnmpLock& held, const bool* waiting) {
     return 0;
 }
 
+// Our result for one of the library's error numbers.
 long pms_netsnmp_map_error(int e) {
     if (e == 0) return 0;
     if (e == SNMPERR_MALLOC) return PMC_E_NOMEM;
@@ -129,6 +136,7 @@ long pms_netsnmp_map_error(int e) {
     return PMC_E_SNMPLIB;
 }
 
+// Logs a failed call of the library with its error text.
 void pms_netsnmp_log_error(const char* function, int sys_errno, int snmp_errno, const char* text) {
     if (text && *text)
         PMC_LOG(pmc_log_snmp(), PMC_LOG_ERROR, "%s(): ErrNo = %d, SnmpErrNo = %d, %s", function, sys_errno, snmp_errno, text);
@@ -136,6 +144,7 @@ void pms_netsnmp_log_error(const char* function, int sys_errno, int snmp_errno, 
         PMC_LOG(pmc_log_snmp(), PMC_LOG_ERROR, "%s(): unknown", function);
 }
 
+// Logs a session's last error.
 void pms_netsnmp_log_session_error(const char* function, void* session) {
     int sys_errno = 0, snmp_errno = 0;
     char* text = nullptr;
@@ -144,6 +153,7 @@ void pms_netsnmp_log_session_error(const char* function, void* session) {
     std::free(text);
 }
 
+// The address and port an answer came from.
 bool pms_netsnmp_sender(const netsnmp_pdu* pdu, std::string* text, unsigned short* port) {
     if (!pdu || !pdu->transport_data || pdu->transport_data_length < static_cast<int>(sizeof(struct sockaddr_in)))
         return false;
@@ -158,6 +168,7 @@ bool pms_netsnmp_sender(const netsnmp_pdu* pdu, std::string* text, unsigned shor
     return true;
 }
 
+// Routes the session's datagrams past the observer.
 void pms_netsnmp_observe_transport(void* session) {
     netsnmp_transport* t = snmp_sess_transport(session);
     if (!t || !pms_datagram_observed() || observed(t)) return;
@@ -168,6 +179,7 @@ void pms_netsnmp_observe_transport(void* session) {
     t->f_recv = observed_recv;
 }
 
+// Gives the session's transport its own send and receive back.
 void pms_netsnmp_forget_transport(void* session) {
     netsnmp_transport* t = snmp_sess_transport(session);
     if (ObservedTransport* o = t ? observed(t) : nullptr) {

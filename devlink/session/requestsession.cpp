@@ -4,15 +4,17 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
-#include "codec/codec.h"
-#include "log/log.h"
-#include "session/datagramtrace.h"
-#include "session/fragment.h"
-#include "session/requestid.h"
-#include "session/sessionbase.h"
-#include "session/sessionclock.h"
-#include "socket/datagram.h"
+#include "devlink/codec/codec.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/session/datagramtrace.h"
+#include "devlink/session/fragment.h"
+#include "devlink/session/requestid.h"
+#include "devlink/session/sessionbase.h"
+#include "devlink/session/sessionclock.h"
+#include "devlink/socket/datagram.h"
 
 namespace devlink {
 
@@ -21,10 +23,13 @@ namespace {
 // The largest UDP payload: a GetBulk answer of many repetitions fills far more than one Ethernet frame.
 constexpr long kReceiveBufferSize = 65535;
 
+// The channel the exchanges are logged to.
 IPmcLogChannel* L() { return pmc_log_snmp(); }
 
+// An address's text for the log; empty for none.
 const char* text_of(const IPmcNetworkAddress* a) { return a && a->get_text() ? a->get_text() : ""; }
 
+// Hands a datagram to the observer, with the peer as text.
 void observe(bool sent, const void* data, long length, const IPmcNetworkAddress* peer) {
     if (!pms_datagram_observed()) return;
     const std::string where = std::string(text_of(peer)) + ":" + std::to_string(peer ? peer->get_port() : 0);
@@ -51,18 +56,14 @@ private:
 
 // One received datagram, trimmed to its length, with the address it came from.
 struct Datagram {
-    IPmsRawPacket* raw = nullptr;
-    IPmcNetworkAddress* source = nullptr;
-    ~Datagram() {
-        if (raw) raw->release();
-        if (source) source->release();
-    }
+    Held<IPmsRawPacket> raw;
+    Held<IPmcNetworkAddress> source;
 };
 
+// Exchanges over a datagram socket made for each request, retried per the target.
 class CRequestSession final : public CSessionBase {
 public:
     explicit CRequestSession(const IPmsSessionClock* clock) : clock_(clock) {}
-    ~CRequestSession() override { drop_socket(); }
     using CSessionBase::send_broad_cast_sync;
     using CSessionBase::send_sync;
 
@@ -75,15 +76,13 @@ public:
     long send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** out) override;
 
 private:
-    void drop_socket() {
-        if (socket_) socket_->release();
-        socket_ = nullptr;
-    }
-
     // Every request gets a new local port, unless the target fixes it.
     long renew_socket(const IPmsSnmpTarget* target) {
-        drop_socket();
-        return pmc_create_datagram_socket(target->get_address()->get_kind(), target->get_port(), &socket_);
+        socket_.reset();
+        DataGramSocket* socket = nullptr;
+        const long r = pmc_create_datagram_socket(target->get_address()->get_kind(), target->get_port(), &socket);
+        socket_.reset(socket);
+        return r;
     }
 
     long exchange_with_fragmentation(IPmsPdu* pdu, IPmsSnmpTarget* target) {
@@ -99,9 +98,10 @@ private:
     long send_request(const IPmsRawPacket* request, const IPmcNetworkAddress* destination);
 
     const IPmsSessionClock* clock_;
-    DataGramSocket* socket_ = nullptr;
+    Held<DataGramSocket> socket_;
 };
 
+// Encodes with a new request-id; when the request does not fit, how many parts it should go in.
 long CRequestSession::encode(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsRawPacket* raw, long* fragments) {
     pdu->set_request_id(pms_next_request_id());
     long written = 0;
@@ -113,50 +113,53 @@ long CRequestSession::encode(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsRawPacket
     return r;
 }
 
+// Sends the encoded request to the destination.
 long CRequestSession::send_request(const IPmsRawPacket* request, const IPmcNetworkAddress* destination) {
     long r = socket_->send(request->get_position(), request->get_remaining(), destination);
     if (r == 0) observe(true, request->get_position(), request->get_remaining(), destination);
     return r;
 }
 
+// The next datagram within the time left, in a buffer of its own size.
 long CRequestSession::receive(long timeout_ms, Datagram* datagram) {
     auto* buffer = static_cast<unsigned char*>(std::malloc(kReceiveBufferSize));
     if (!buffer) return PMC_E_NOMEM;
     long length = 0;
-    long r = socket_->receive(buffer, kReceiveBufferSize, timeout_ms, &length, &datagram->source);
+    IPmcNetworkAddress* source = nullptr;
+    long r = socket_->receive(buffer, kReceiveBufferSize, timeout_ms, &length, &source);
+    datagram->source.reset(source);
     if (r == 0) {
         // Kept in a buffer of exactly its length.
         auto* trimmed = static_cast<unsigned char*>(std::realloc(buffer, length > 0 ? static_cast<size_t>(length) : 1));
         if (trimmed) buffer = trimmed;
-        datagram->raw = pms_create_raw_packet(&r);
+        datagram->raw.reset(pms_create_raw_packet(&r));
     }
     if (!datagram->raw) {
         std::free(buffer);
         return r;
     }
     datagram->raw->attach(buffer, length, PMS_OWNER_HEAP);
-    observe(false, buffer, length, datagram->source);
+    observe(false, buffer, length, datagram->source.get());
     return 0;
 }
 
+// Sends and waits, retrying, until the answer to this request-id comes; other datagrams are
+// skipped. *fragments asks for a split when the request or its answer is too big.
 long CRequestSession::single_exchange(IPmsPdu* pdu, IPmsSnmpTarget* target, long* fragments) {
     *fragments = 0;
     long r = 0;
-    IPmsRawPacket* request = pms_create_raw_packet(&r);
+    Held<IPmsRawPacket> request(pms_create_raw_packet(&r));
     if (!request) return r;
-    r = encode(pdu, target, request, fragments);
-    if (r) {
-        request->release();
-        return r;
-    }
+    r = encode(pdu, target, request.get(), fragments);
+    if (r) return r;
     const long sent_id = pdu->get_request_id();
     const IPmcNetworkAddress* destination = target->get_address();
-    IPmcNetworkAddress* answered_from = nullptr;
+    Held<IPmcNetworkAddress> answered_from;
     PMC_LOG(L(), PMC_LOG_INFO, "_send_and_receive(): timeout= %ld, retries=%ld", target->get_timeout(), target->get_retries());
     bool done = false;
     for (long attempt = 0; attempt <= target->get_retries() && !done; ++attempt) {
         PMC_LOG(L(), PMC_LOG_DEBUG, "_send_and_receive(): try %ld, destination=%s", attempt, text_of(destination));
-        r = send_request(request, destination);
+        r = send_request(request.get(), destination);
         if (r) break;
         r = PMC_E_TIMEOUT;
         for (WaitBudget wait(clock_, target->get_timeout()); wait.remaining() > 0 && !done; wait.charge()) {
@@ -173,51 +176,45 @@ long CRequestSession::single_exchange(IPmsPdu* pdu, IPmsSnmpTarget* target, long
                 done = true;
                 break;
             }
-            PMC_LOG(L(), PMC_LOG_DEBUG, "_send_and_receive(): receive from %s", text_of(datagram.source));
+            PMC_LOG(L(), PMC_LOG_DEBUG, "_send_and_receive(): receive from %s", text_of(datagram.source.get()));
             long status = 0, id = 0;
-            if (pms_codec_registry()->peek_header(datagram.raw, &status, &id, target->get_kind()) != 0 || id != sent_id) {
+            if (pms_codec_registry()->peek_header(datagram.raw.get(), &status, &id, target->get_kind()) != 0 || id != sent_id) {
                 PMC_LOG(L(), PMC_LOG_DEBUG,
                         "[RequestSession::check_received_raw_packet] request id not match. sended packet[%ld]:received packet[%ld].",
                         sent_id, id);
                 r = PMC_E_REQID;
                 continue;
             }
-            if (status == 1) {
+            if (status == PMC_STATUS_TOO_BIG) {
                 PMC_LOG(L(), PMC_LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
                 *fragments = 2;
                 r = PMC_E_TOOBIG;
                 done = true;
                 break;
             }
-            r = pms_codec_registry()->decode(datagram.raw, pdu, target, -1);
+            r = pms_codec_registry()->decode(datagram.raw.get(), pdu, target, -1);
             if (r == PMC_E_DECODE) continue;  // a broken answer; a good one may still come
-            if (r == 0) {
-                answered_from = datagram.source;
-                datagram.source = nullptr;
-            }
+            if (r == 0) answered_from = std::move(datagram.source);
             done = true;
         }
     }
-    request->release();
-    if (answered_from) {
-        target->set_address(answered_from);
-        answered_from->release();
-    }
+    if (answered_from) target->set_address(answered_from.get());
     return r;
 }
 
+// Sends the request in n parts and merges their answers.
 long CRequestSession::process_fragments(IPmsPdu* pdu, IPmsSnmpTarget* target, long n) {
-    IPmcPtrList<IPmsPdu>* fragments = nullptr;
-    long r = pms_fragment_pdu(pdu, n, &fragments);
+    IPmcPtrList<IPmsPdu>* made = nullptr;
+    long r = pms_fragment_pdu(pdu, n, &made);
     if (r) return r;
+    Held<IPmcPtrList<IPmsPdu>> fragments(made);
     PMC_LOG(L(), PMC_LOG_INFO, "[RequestSession::fragment_process] packet[%ld] is fragmented to %ld.", pdu->get_request_id(),
             fragments->size());
     auto* it = fragments->create_iterator(&r);
     for (IPmsPdu* fragment; it && r == 0 && (fragment = fragments->get(it)) != nullptr; fragments->next(it))
         r = exchange_with_fragmentation(fragment, target);
     if (it) fragments->release_iterator(it);
-    if (r == 0) pms_merge_fragments(pdu, fragments);
-    fragments->release();
+    if (r == 0) pms_merge_fragments(pdu, fragments.get());
     return r;
 }
 
@@ -229,6 +226,7 @@ bool qualifies(const IPmcNetworkAddress* destination, const IPmcNetworkAddress* 
     return std::strncmp(d, "00000000", 8) == 0 || std::strncmp(d, s, 8) == 0;
 }
 
+// Whether an answer from the source is in the list already.
 bool already_listed(IPmsSnmpPacketList* list, const IPmcNetworkAddress* source, long* result) {
     auto* it = list->create_iterator(result);
     if (!it) return false;
@@ -242,23 +240,24 @@ bool already_listed(IPmsSnmpPacketList* list, const IPmcNetworkAddress* source, 
 // An answer to a broadcast becomes a packet of its own, with a target that names its sender.
 long append_answer(IPmsSnmpPacketList* list, IPmsRawPacket* raw, const IPmcNetworkAddress* source, long kind) {
     long r = 0;
-    IPmsSnmpPacket* packet = pms_create_packet(&r);
-    IPmsPdu* pdu = packet ? pms_create_pdu(&r) : nullptr;
-    IPmsSnmpTarget* target = pdu ? pms_create_target(kind, &r) : nullptr;
-    if (target) {
-        packet->set_pdu(pdu);
-        packet->set_target(target);
-        r = pms_codec_registry()->decode(raw, pdu, target, -1);
-        if (r == 0) r = target->set_address(source);
-        if (r == 0) r = list->push_back(packet);
-        if (r == 0) return 0;
-    } else if (pdu) {
-        pdu->release();
-    }
-    if (packet) packet->release();
+    Held<IPmsSnmpPacket> packet(pms_create_packet(&r));
+    if (!packet) return r;
+    Held<IPmsPdu> pdu(pms_create_pdu(&r));
+    if (!pdu) return r;
+    Held<IPmsSnmpTarget> target(pms_create_target(kind, &r));
+    if (!target) return r;
+    IPmsPdu* answer = pdu.get();
+    IPmsSnmpTarget* sender = target.get();
+    packet->set_pdu(pdu.take());  // the packet holds both now
+    packet->set_target(target.take());
+    r = pms_codec_registry()->decode(raw, answer, sender, -1);
+    if (r == 0) r = sender->set_address(source);
+    if (r == 0) r = list->push_back(packet.get());
+    if (r == 0) packet.take();  // the list holds it now
     return r;
 }
 
+// Broadcasts the request and lists the first answer of each agent until the waits end.
 long CRequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** out) {
     PmcTrace trace(L(), "RequestSession::send_broad_cast_sync");
     if (!pdu || !target || !out || !target->get_address()) return PMC_E_INVALID;
@@ -266,22 +265,20 @@ long CRequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target,
     long r = renew_socket(target);
     if (r == 0) r = socket_->set_broadcast(true);
     if (r) return r;
-    IPmsRawPacket* request = pms_create_raw_packet(&r);
+    Held<IPmsRawPacket> request(pms_create_raw_packet(&r));
     if (!request) return r;
     long fragments = 0;
-    r = encode(pdu, target, request, &fragments);
-    IPmsSnmpPacketList* list = r ? nullptr : pms_create_packet_list(&r);
-    if (!list) {
-        request->release();
-        return r;
-    }
+    r = encode(pdu, target, request.get(), &fragments);
+    if (r) return r;
+    Held<IPmsSnmpPacketList> list(pms_create_packet_list(&r));
+    if (!list) return r;
     const IPmcNetworkAddress* destination = target->get_address();
     PMC_LOG(L(), PMC_LOG_INFO, "broad cast: timeout= %ld, retries=%ld, destination=%s", target->get_timeout(),
             target->get_retries(), text_of(destination));
     bool failed = false;
     for (long attempt = 0; attempt <= target->get_retries() && !failed; ++attempt) {
         PMC_LOG(L(), PMC_LOG_DEBUG, "broad cast: try %ld.", attempt);
-        r = send_request(request, destination);
+        r = send_request(request.get(), destination);
         if (r) break;
         for (WaitBudget wait(clock_, target->get_timeout()); wait.remaining() > 0; wait.charge()) {
             Datagram datagram;
@@ -292,9 +289,9 @@ long CRequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target,
                 failed = true;
                 break;
             }
-            if (!qualifies(destination, datagram.source)) continue;
+            if (!qualifies(destination, datagram.source.get())) continue;
             long search = 0;
-            bool listed = already_listed(list, datagram.source, &search);
+            bool listed = already_listed(list.get(), datagram.source.get(), &search);
             if (search) {
                 PMC_LOG(L(), PMC_LOG_ERROR, "[RequestSession::send_broad_cast_sync] fail search_new_packet().");
                 r = search;
@@ -302,18 +299,16 @@ long CRequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target,
                 break;
             }
             if (listed) continue;
-            PMC_LOG(L(), PMC_LOG_DEBUG, "broad cast: receive from new address:%s", text_of(datagram.source));
-            long decoded = append_answer(list, datagram.raw, datagram.source, target->get_kind());
+            PMC_LOG(L(), PMC_LOG_DEBUG, "broad cast: receive from new address:%s", text_of(datagram.source.get()));
+            long decoded = append_answer(list.get(), datagram.raw.get(), datagram.source.get(), target->get_kind());
             if (decoded) r = decoded;
         }
     }
-    request->release();
     if (r == 0 || r == PMC_E_TIMEOUT || r == PMC_E_DECODE) {
-        *out = list;
+        *out = list.take();
         return 0;
     }
     PMC_LOG(L(), PMC_LOG_ERROR, "broad cast: error=%ld.", r);
-    list->release();
     return r;
 }
 

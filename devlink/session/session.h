@@ -2,12 +2,13 @@
 // collects one answer per responding address. The dispatcher picks the session for a target.
 #pragma once
 
-#include "devlink.h"
-#include "session/sessionclock.h"
-#include "snmp/pdu.h"
+#include "devlink/devlink.h"
+#include "devlink/session/sessionclock.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devlink {
 
+// Sends requests to agents of one kind and waits for their answers.
 class IPmsSession {
 public:
     virtual void release() = 0;
@@ -20,15 +21,8 @@ public:
     virtual ~IPmsSession() = default;  // destroy
 };
 
-class SessionDispatcher {
-public:
-    virtual void release() = 0;
-    virtual long send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) = 0;
-    virtual long send_sync(IPmsSnmpPacket* packet) = 0;
-    virtual long send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** out) = 0;
-    virtual long send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** out) = 0;
-    virtual ~SessionDispatcher() = default;  // destroy
-};
+// Sends as a session does, through the session of the target's kind.
+class SessionDispatcher : public IPmsSession {};
 
 SessionDispatcher* pms_create_session_dispatcher(long* result);
 

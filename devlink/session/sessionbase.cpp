@@ -1,4 +1,4 @@
-#include "session/sessionbase.h"
+#include "devlink/session/sessionbase.h"
 
 namespace devlink {
 
@@ -18,10 +18,12 @@ long with_unwrapped(IPmsSnmpPacket* packet, Call call) {
 
 }  // namespace
 
+// The packet's PDU to the packet's target.
 long CSessionBase::send_sync(IPmsSnmpPacket* packet) {
     return with_unwrapped(packet, [this](IPmsPdu* pdu, IPmsSnmpTarget* target) { return send_sync(pdu, target); });
 }
 
+// The packet's PDU broadcast to the packet's target.
 long CSessionBase::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** out) {
     return with_unwrapped(packet, [this, out](IPmsPdu* pdu, IPmsSnmpTarget* target) {
         return send_broad_cast_sync(pdu, target, out);

@@ -2,10 +2,11 @@
 // forward to the PDU/target form and put the PDU and target back.
 #pragma once
 
-#include "session/session.h"
+#include "devlink/session/session.h"
 
 namespace devlink {
 
+// The packet forms of the session's operations, through the PDU-and-target forms.
 class CSessionBase : public IPmsSession {
 public:
     void release() override { delete this; }

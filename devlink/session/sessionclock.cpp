@@ -1,10 +1,11 @@
 // The steady clock behind every request session's waits.
-#include "session/sessionclock.h"
+#include "devlink/session/sessionclock.h"
 
 namespace devlink {
 
 namespace {
 
+// The monotonic clock: waits are not fooled by a change of the wall clock.
 class CSteadyClock final : public IPmsSessionClock {
 public:
     std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }

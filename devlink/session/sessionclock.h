@@ -6,6 +6,7 @@
 
 namespace devlink {
 
+// Where a session reads the time, so tests can drive its waits.
 class IPmsSessionClock {
 public:
     virtual std::chrono::steady_clock::time_point now() const = 0;

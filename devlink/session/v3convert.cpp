@@ -1,11 +1,12 @@
-#include "session/v3convert.h"
+#include "devlink/session/v3convert.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "addr/address.h"
-#include "log/log.h"
+#include "devlink/addr/address.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
 
 namespace devlink {
 
@@ -13,15 +14,17 @@ namespace {
 
 constexpr size_t kOidMax = 128;  // sub-identifiers of one name
 
+// The library's security level of ours; -1 for a level we do not have.
 long security_level_of(long level) {
     switch (level) {
-    case 0: return SNMP_SEC_LEVEL_NOAUTH;
-    case 1: return SNMP_SEC_LEVEL_AUTHNOPRIV;
-    case 2: return SNMP_SEC_LEVEL_AUTHPRIV;
+    case PMS_LEVEL_NO_AUTH: return SNMP_SEC_LEVEL_NOAUTH;
+    case PMS_LEVEL_AUTH_NO_PRIV: return SNMP_SEC_LEVEL_AUTHNOPRIV;
+    case PMS_LEVEL_AUTH_PRIV: return SNMP_SEC_LEVEL_AUTHPRIV;
     default: return -1;
     }
 }
 
+// The library's PDU command of our PDU type.
 long command_of(long type) {
     switch (type) {
     case PMS_PDU_GET: return SNMP_MSG_GET;
@@ -33,6 +36,7 @@ long command_of(long type) {
     }
 }
 
+// Our PDU type of the library's command.
 long type_of_command(int command) {
     switch (command) {
     case SNMP_MSG_GET: return PMS_PDU_GET;
@@ -67,6 +71,7 @@ long value_type_of(u_char asn) {
     }
 }
 
+// The dotted text of the library's OID.
 std::string oid_text(const oid* name, size_t length) {
     std::string text;
     char part[24];
@@ -127,6 +132,7 @@ long add_binding(netsnmp_pdu* request, const oid* name, size_t length, const IPm
     return 0;
 }
 
+// An answer variable's content into a value of its type.
 long set_content(IPmsValue* value, const netsnmp_variable_list* v) {
     switch (value->get_type()) {
     case PMS_INTEGER: return value->set_int32(v->val.integer ? *v->val.integer : 0);
@@ -147,6 +153,7 @@ long set_content(IPmsValue* value, const netsnmp_variable_list* v) {
     }
 }
 
+// An answer variable into a binding: its name and a value of its type.
 long read_binding(IPmsVarBind* binding, const netsnmp_variable_list* v) {
     const long type = value_type_of(v->type);
     if (!type) return PMC_E_NOLIBRARY;
@@ -168,6 +175,7 @@ long read_binding(IPmsVarBind* binding, const netsnmp_variable_list* v) {
     return set_content(value, v);
 }
 
+// The answer's variables into the PDU's list, reusing the bindings it has.
 long read_bindings(const netsnmp_pdu* answer, IPmsPdu* pdu) {
     long r = 0;
     IPmsVarBindList* list = pdu->get_varbinds();
@@ -180,12 +188,10 @@ long read_bindings(const netsnmp_pdu* answer, IPmsPdu* pdu) {
     for (const netsnmp_variable_list* v = answer->variables; v; v = v->next_variable, ++count) {
         IPmsVarBind* binding = list->get(count);
         if (!binding) {
-            binding = pms_create_varbind(&r);
-            if (!binding) return r;
-            if ((r = list->append(binding)) != 0) {
-                binding->release();
-                return r;
-            }
+            Held<IPmsVarBind> added(pms_create_varbind(&r));
+            if (!added) return r;
+            if ((r = list->append(added.get())) != 0) return r;
+            binding = added.take();  // the list holds it now
         }
         if ((r = read_binding(binding, v)) != 0) return r;
     }
@@ -195,12 +201,13 @@ long read_bindings(const netsnmp_pdu* answer, IPmsPdu* pdu) {
     return 0;
 }
 
+// The answer's security parameters and sender into the target.
 long read_target(const netsnmp_pdu* answer, IPmsSnmpTarget* target) {
     IPmsUsm* usm = target->as_usm();
     if (!usm || answer->version != SNMP_VERSION_3) return PMC_E_INVALID;
     const long level = answer->securityLevel - 1;
-    if (level < 0 || level > 2) return PMC_E_INVALID;
-    target->set_version(2);
+    if (level < PMS_LEVEL_NO_AUTH || level > PMS_LEVEL_AUTH_PRIV) return PMC_E_INVALID;
+    target->set_version(PMS_VERSION_V3);
     std::string name(answer->securityName ? answer->securityName : "", answer->securityNameLen);
     usm->set_user_name(name.c_str());
     usm->set_security_level(level);
@@ -211,17 +218,30 @@ long read_target(const netsnmp_pdu* answer, IPmsSnmpTarget* target) {
     unsigned short port = 0;
     if (!pms_netsnmp_sender(answer, &text, &port)) return 0;
     long r = 0;
-    IPmcNetworkAddress* from = pmc_create_network_address(&r);
+    Held<IPmcNetworkAddress> from(pmc_create_network_address(&r));
     if (!from) return r;
     r = from->set_text(text.c_str());
     from->set_port(port);
-    if (r == 0) r = target->set_address(from);
-    from->release();
+    if (r == 0) r = target->set_address(from.get());
     return r;
+}
+
+// The key a pass phrase gives under the authentication protocol's hash, into key (of *length
+// bytes, then the key's); an empty or absent pass phrase gives no key.
+long make_key(oid* auth, const char* pass, u_char* key, size_t* length) {
+    if (!pass || !*pass) {
+        *length = 0;
+        return 0;
+    }
+    const int e = generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(pass), std::strlen(pass), key, length);
+    if (e == SNMPERR_SUCCESS) return 0;
+    pms_netsnmp_log_error("generate_Ku", 0, e, nullptr);
+    return pms_netsnmp_map_error(e);
 }
 
 }  // namespace
 
+// Our OID text as the library's sub-identifiers; false for one that is not numeric.
 bool pms_v3_parse_oid(const char* text, oid* out, size_t* length) {
     if (!text || !pms_oid_text_valid(text, static_cast<long>(std::strlen(text)))) return false;
     size_t count = 0;
@@ -237,6 +257,7 @@ bool pms_v3_parse_oid(const char* text, oid* out, size_t* length) {
     return count >= 2;
 }
 
+// The peer name the library opens: the address in its transport's form, with the port.
 long V3SessionSpec::set_peer(const IPmsSnmpTarget* target) {
     const IPmcNetworkAddress* a = target->get_address();
     if (!a || !a->get_text()) return PMC_E_INVALID;
@@ -253,48 +274,32 @@ long V3SessionSpec::set_peer(const IPmsSnmpTarget* target) {
     return 0;
 }
 
+// The security level, protocols and keys of the user.
 long V3SessionSpec::set_keys(const IPmsUsm* usm) {
     const long level = security_level_of(usm->get_security_level());
     if (level < 0) return PMC_E_INVALID;
     session_.securityLevel = static_cast<int>(level);
     if (level == SNMP_SEC_LEVEL_NOAUTH) return 0;
-    oid* auth = usm->get_auth_protocol() == 1 ? usmHMACMD5AuthProtocol
-              : usm->get_auth_protocol() == 2 ? usmHMACSHA1AuthProtocol : nullptr;
+    oid* auth = usm->get_auth_protocol() == PMS_AUTH_MD5 ? usmHMACMD5AuthProtocol
+              : usm->get_auth_protocol() == PMS_AUTH_SHA ? usmHMACSHA1AuthProtocol : nullptr;
     if (!auth) return PMC_E_INVALID;
     session_.securityAuthProto = auth;
     session_.securityAuthProtoLen = USM_AUTH_PROTO_MD5_LEN;
-    const char* pass = usm->get_auth_pass();
-    session_.securityAuthKeyLen = 0;
-    if (pass && *pass) {
-        session_.securityAuthKeyLen = sizeof session_.securityAuthKey;
-        int e = generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(pass), std::strlen(pass),
-                            session_.securityAuthKey, &session_.securityAuthKeyLen);
-        if (e != SNMPERR_SUCCESS) {
-            pms_netsnmp_log_error("generate_Ku", 0, e, nullptr);
-            return pms_netsnmp_map_error(e);
-        }
-    }
+    session_.securityAuthKeyLen = sizeof session_.securityAuthKey;
+    long r = make_key(auth, usm->get_auth_pass(), session_.securityAuthKey, &session_.securityAuthKeyLen);
+    if (r) return r;
     if (level != SNMP_SEC_LEVEL_AUTHPRIV) return 0;
-    oid* priv = usm->get_priv_protocol() == 1 ? usmDESPrivProtocol
-              : usm->get_priv_protocol() == 2 ? usmAESPrivProtocol : nullptr;
+    oid* priv = usm->get_priv_protocol() == PMS_PRIV_DES ? usmDESPrivProtocol
+              : usm->get_priv_protocol() == PMS_PRIV_AES ? usmAESPrivProtocol : nullptr;
     if (!priv) return PMC_E_INVALID;
     session_.securityPrivProto = priv;
     session_.securityPrivProtoLen = USM_PRIV_PROTO_DES_LEN;
-    const char* priv_pass = usm->get_priv_pass();
-    session_.securityPrivKeyLen = 0;
-    if (priv_pass && *priv_pass) {
-        // The privacy key is made with the authentication protocol's hash.
-        session_.securityPrivKeyLen = sizeof session_.securityPrivKey;
-        int e = generate_Ku(auth, USM_AUTH_PROTO_MD5_LEN, reinterpret_cast<const u_char*>(priv_pass),
-                            std::strlen(priv_pass), session_.securityPrivKey, &session_.securityPrivKeyLen);
-        if (e != SNMPERR_SUCCESS) {
-            pms_netsnmp_log_error("generate_Ku", 0, e, nullptr);
-            return pms_netsnmp_map_error(e);
-        }
-    }
-    return 0;
+    // The privacy key is made with the authentication protocol's hash.
+    session_.securityPrivKeyLen = sizeof session_.securityPrivKey;
+    return make_key(auth, usm->get_priv_pass(), session_.securityPrivKey, &session_.securityPrivKeyLen);
 }
 
+// A request session's settings: the probe's, with the user and context.
 long V3SessionSpec::from_target(const IPmsSnmpTarget* target) {
     long r = for_probe(target);
     const IPmsUsm* usm = target->as_usm();
@@ -319,10 +324,11 @@ long V3SessionSpec::from_target(const IPmsSnmpTarget* target) {
     return 0;
 }
 
+// A probe session's settings: version, retries, timeout and peer.
 long V3SessionSpec::for_probe(const IPmsSnmpTarget* target) {
     if (!target || !target->as_usm()) return PMC_E_INVALID;
     snmp_sess_init(&session_);
-    if (target->get_version() != 2) return PMC_E_INVALID;
+    if (target->get_version() != PMS_VERSION_V3) return PMC_E_INVALID;
     session_.version = SNMP_VERSION_3;
     session_.retries = static_cast<int>(target->get_retries());
     session_.timeout = target->get_timeout() * 1000L;  // Net-SNMP counts microseconds
@@ -332,6 +338,7 @@ long V3SessionSpec::for_probe(const IPmsSnmpTarget* target) {
     return set_peer(target);
 }
 
+// Our request as the library's PDU.
 netsnmp_pdu* pms_v3_build_pdu(const IPmsPdu* pdu, long* result) {
     const long command = command_of(pdu->get_type());
     if (command < 0) {
@@ -371,12 +378,13 @@ netsnmp_pdu* pms_v3_build_pdu(const IPmsPdu* pdu, long* result) {
     return request;
 }
 
+// The library's answer into our PDU and target.
 long pms_v3_read_answer(const netsnmp_pdu* answer, IPmsPdu* pdu, IPmsSnmpTarget* target) {
     long r = read_target(answer, target);
     if (r) return r;
     pdu->set_type(type_of_command(answer->command));
     pdu->set_request_id(answer->reqid);
-    pdu->set_error_status(answer->errstat >= 0 && answer->errstat <= 18 ? answer->errstat : PMS_ERROR_OTHER);
+    pdu->set_error_status(answer->errstat >= 0 && answer->errstat <= PMC_AGENT_STATUS_MAX ? answer->errstat : PMS_ERROR_OTHER);
     pdu->set_error_index(answer->errindex);
     return read_bindings(answer, pdu);
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "session/netsnmp.h"
-#include "snmp/pdu.h"
+#include "devlink/session/netsnmp.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devlink {
 

@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "addr/address.h"
-#include "log/log.h"
-#include "session/netsnmp.h"
-#include "session/requestid.h"
-#include "session/sessionbase.h"
-#include "session/v3convert.h"
+#include "devlink/addr/address.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/session/netsnmp.h"
+#include "devlink/session/requestid.h"
+#include "devlink/session/sessionbase.h"
+#include "devlink/session/v3convert.h"
 
 namespace devlink {
 
 namespace {
 
+// The channel the SNMPv3 exchanges are logged to.
 IPmcLogChannel* L() { return pmc_log_snmp(); }
 
 // An agent that answered the engine-ID probe.
@@ -27,12 +29,23 @@ struct Engine {
     std::string id;
 };
 
+// What the engine-ID probe's callback fills, and whether one answer is enough.
 struct ProbeState {
     bool waiting = true;
     bool first_only = false;
     int snmp_errno = 0;
     std::vector<Engine>* engines = nullptr;
 };
+
+// Ends a wait on an operation that brought no message: a time-out with timeout_errno, a lost or
+// unsent request with SNMPERR_ABORT. Answers 1 when the wait ended, 0 for an operation to ignore.
+int end_wait(int op, int timeout_errno, int* snmp_errno, bool* waiting) {
+    if (op == NETSNMP_CALLBACK_OP_TIMED_OUT) *snmp_errno = timeout_errno;
+    else if (op == NETSNMP_CALLBACK_OP_DISCONNECT || op == NETSNMP_CALLBACK_OP_SEND_FAILED) *snmp_errno = SNMPERR_ABORT;
+    else return 0;
+    *waiting = false;
+    return 1;
+}
 
 // Every answer to the probe names an engine; the probe stays outstanding (answer 0) so that
 // all agents behind a broadcast are heard until the time-out.
@@ -49,17 +62,10 @@ int probe_callback(int op, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic)
         state->waiting = false;
         return 1;
     }
-    if (op == NETSNMP_CALLBACK_OP_TIMED_OUT) {
-        state->snmp_errno = state->engines->empty() ? SNMPERR_TIMEOUT : 0;
-    } else if (op == NETSNMP_CALLBACK_OP_DISCONNECT || op == NETSNMP_CALLBACK_OP_SEND_FAILED) {
-        state->snmp_errno = SNMPERR_ABORT;
-    } else {
-        return 0;
-    }
-    state->waiting = false;
-    return 1;
+    return end_wait(op, state->engines->empty() ? SNMPERR_TIMEOUT : 0, &state->snmp_errno, &state->waiting);
 }
 
+// What a request's callback fills: the answer or the error.
 struct RequestState {
     bool waiting = true;
     int snmp_errno = 0;
@@ -70,23 +76,16 @@ struct RequestState {
 // undecryptable request cannot carry the request-id.
 int request_callback(int op, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
     auto* state = static_cast<RequestState*>(magic);
-    if (op == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) {
-        if (!pdu) return 0;
-        if (pdu->command == SNMP_MSG_REPORT) {
-            state->snmp_errno = snmpv3_get_report_type(pdu);
-            // The first authenticated request learns the agent's clock this way and is re-sent.
-            if (state->snmp_errno == SNMPERR_NOT_IN_TIME_WINDOW) return 1;
-        } else {
-            state->snmp_errno = 0;
-            state->answer = snmp_clone_pdu(pdu);
-            if (!state->answer) state->snmp_errno = SNMPERR_MALLOC;
-        }
-    } else if (op == NETSNMP_CALLBACK_OP_TIMED_OUT) {
-        state->snmp_errno = SNMPERR_TIMEOUT;
-    } else if (op == NETSNMP_CALLBACK_OP_DISCONNECT || op == NETSNMP_CALLBACK_OP_SEND_FAILED) {
-        state->snmp_errno = SNMPERR_ABORT;
+    if (op != NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE) return end_wait(op, SNMPERR_TIMEOUT, &state->snmp_errno, &state->waiting);
+    if (!pdu) return 0;
+    if (pdu->command == SNMP_MSG_REPORT) {
+        state->snmp_errno = snmpv3_get_report_type(pdu);
+        // The first authenticated request learns the agent's clock this way and is re-sent.
+        if (state->snmp_errno == SNMPERR_NOT_IN_TIME_WINDOW) return 1;
     } else {
-        return 0;
+        state->snmp_errno = 0;
+        state->answer = snmp_clone_pdu(pdu);
+        if (!state->answer) state->snmp_errno = SNMPERR_MALLOC;
     }
     state->waiting = false;
     return 1;
@@ -132,6 +131,7 @@ void forget_user(const std::string& engine_id, const char* name) {
     usm_free_user(user);
 }
 
+// An empty request that makes agents name their engine.
 netsnmp_pdu* make_probe(long* result) {
     netsnmp_pdu* probe = snmp_pdu_create(SNMP_MSG_GET);
     if (!probe) {
@@ -230,23 +230,21 @@ long exchange(IPmsPdu* pdu, IPmsSnmpTarget* target, NetSnmpLock& held) {
 }
 
 // The target for one discovered agent: the caller's credentials, its address and engine.
-IPmsSnmpTarget* target_for(const IPmsSnmpTarget* target, const Engine& engine, long* result) {
-    IPmsSnmpTarget* t = target->clone(result);
-    if (!t) return nullptr;
-    IPmcNetworkAddress* a = pmc_create_network_address(result);
-    long r = a ? a->set_text(engine.address.c_str()) : *result;
-    if (a) a->set_port(engine.port);
-    if (r == 0) r = t->set_address(a);
+Held<IPmsSnmpTarget> target_for(const IPmsSnmpTarget* target, const Engine& engine, long* result) {
+    Held<IPmsSnmpTarget> t(target->clone(result));
+    if (!t) return t;
+    Held<IPmcNetworkAddress> a(pmc_create_network_address(result));
+    if (!a) return Held<IPmsSnmpTarget>();
+    long r = a->set_text(engine.address.c_str());
+    a->set_port(engine.port);
+    if (r == 0) r = t->set_address(a.get());
     if (r == 0) r = t->as_usm()->set_engine_id(engine.id.data(), static_cast<long>(engine.id.size()));
-    if (a) a->release();
-    if (r) {
-        t->release();
-        t = nullptr;
-    }
     set_result(result, r);
+    if (r) t.reset();
     return t;
 }
 
+// Failures of one agent that a broadcast passes over.
 bool skips_agent(long r) {
     return r == PMC_E_DECODE || r == PMC_E_SECURITY || r == PMC_E_RECEIVE || r == PMC_E_TIMEOUT;
 }
@@ -255,22 +253,23 @@ bool skips_agent(long r) {
 long ask_engine(const IPmsPdu* pdu, const IPmsSnmpTarget* target, const Engine& engine, NetSnmpLock& held,
                 IPmsSnmpPacketList* list) {
     long r = 0;
-    IPmsSnmpTarget* t = target_for(target, engine, &r);
-    IPmsPdu* p = t ? pdu->clone(&r) : nullptr;
-    IPmsSnmpPacket* packet = p ? pms_create_packet(&r) : nullptr;
-    if (!packet) {
-        if (p) p->release();
-        if (t) t->release();
-        return r;
-    }
-    packet->set_pdu(p);
-    packet->set_target(t);
-    r = exchange(p, t, held);
-    if (r == 0) r = list->push_back(packet);
-    if (r) packet->release();
+    Held<IPmsSnmpTarget> t = target_for(target, engine, &r);
+    if (!t) return r;
+    Held<IPmsPdu> p(pdu->clone(&r));
+    if (!p) return r;
+    Held<IPmsSnmpPacket> packet(pms_create_packet(&r));
+    if (!packet) return r;
+    IPmsPdu* request = p.get();
+    IPmsSnmpTarget* agent = t.get();
+    packet->set_pdu(p.take());  // the packet holds both now
+    packet->set_target(t.take());
+    r = exchange(request, agent, held);
+    if (r == 0) r = list->push_back(packet.get());
+    if (r == 0) packet.take();  // the list holds it now
     return r;
 }
 
+// Requests through the library's single-session API, under its one lock.
 class CV3RequestSession final : public CSessionBase {
 public:
     using CSessionBase::send_broad_cast_sync;
@@ -290,27 +289,20 @@ public:
         std::vector<Engine> engines;
         long r = probe_engines(target, true, held, &engines);
         if (r && r != PMC_E_TIMEOUT) return r;
-        IPmsSnmpPacketList* list = pms_create_packet_list(&r);
+        Held<IPmsSnmpPacketList> list(pms_create_packet_list(&r));
         if (!list) return r;
-        r = 0;
         for (const Engine& engine : engines) {
-            long asked = ask_engine(pdu, target, engine, held, list);
-            if (asked && !skips_agent(asked)) {
-                r = asked;
-                break;
-            }
+            const long asked = ask_engine(pdu, target, engine, held, list.get());
+            if (asked && !skips_agent(asked)) return asked;
         }
-        if (r) {
-            list->release();
-            return r;
-        }
-        *out = list;
+        *out = list.take();
         return 0;
     }
 };
 
 }  // namespace
 
+// A session for USM targets.
 IPmsSession* pms_create_v3_session(long* result) {
     auto* s = new (std::nothrow) CV3RequestSession();
     set_result(result, s ? PMC_OK : PMC_E_NOMEM);

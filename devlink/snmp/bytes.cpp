@@ -1,12 +1,15 @@
-#include "snmp/bytes.h"
+#include "devlink/snmp/bytes.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "devlink/held.h"
+
 namespace devlink {
 namespace {
 
+// Bytes with a terminating zero kept after them, so text reads straight from them.
 class CPmcBytes final : public IPmcBytes {
 public:
     ~CPmcBytes() override { std::free(data_); }
@@ -69,26 +72,16 @@ private:
 
 }  // namespace
 
+// Empty bytes.
 IPmcBytes* pmc_create_bytes(long* result) {
     auto* b = new (std::nothrow) CPmcBytes();
     set_result(result, b ? PMC_OK : PMC_E_NOMEM);
     return b;
 }
 
+// A copy of the data.
 IPmcBytes* pmc_create_bytes_from(const void* data, long length, long* result) {
-    auto* b = new (std::nothrow) CPmcBytes();
-    if (!b) {
-        set_result(result, PMC_E_NOMEM);
-        return nullptr;
-    }
-    long r = b->set(data, length);
-    if (r != 0) {
-        b->release();
-        set_result(result, r);
-        return nullptr;
-    }
-    set_result(result, PMC_OK);
-    return b;
+    return pms_filled(pmc_create_bytes(result), result, [&](IPmcBytes* b) { return b->set(data, length); });
 }
 
 }  // namespace devlink

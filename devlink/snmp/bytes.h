@@ -1,10 +1,11 @@
 // IPmcBytes: a byte string for text and raw bytes alike.
 #pragma once
 
-#include "devlink.h"
+#include "devlink/devlink.h"
 
 namespace devlink {
 
+// A byte string that also serves as text.
 class IPmcBytes {
 public:
     virtual void release() = 0;

@@ -1,7 +1,7 @@
 // The order of OIDs as walks need it, on their sub-identifiers (no text is made).
 #pragma once
 
-#include "snmp/value.h"
+#include "devlink/snmp/value.h"
 
 namespace devlink {
 

@@ -1,15 +1,17 @@
 // Variable bindings, PDUs, targets and packets.
-#include "snmp/pdu.h"
+#include "devlink/snmp/pdu.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 
-#include "snmp/recycler.h"
-#include "snmp/sharedblock.h"
+#include "devlink/held.h"
+#include "devlink/snmp/recycler.h"
+#include "devlink/snmp/sharedblock.h"
 
 namespace devlink {
 namespace {
@@ -31,11 +33,13 @@ T* clone_by_copy(const T* original, long* r) {
     return t;
 }
 
+// Two optional values are equal when both are absent or both hold the same.
 bool values_equal(const IPmsValue* a, const IPmsValue* b) {
     if (!a || !b) return !a && !b;
     return a->equals(b);
 }
 
+// A name and its value, with the error mark of its answer.
 class CVarBind final : public IPmsVarBind, public Recycled {
 public:
     CVarBind() = default;
@@ -120,6 +124,7 @@ struct ListRoom {
     bool used = false;
 };
 
+// Gives a list's first bindings the room inside the list, the rest from the heap.
 class ListArrayAllocator {
 public:
     using value_type = IPmsVarBind*;
@@ -149,6 +154,7 @@ private:
     ListRoom* room_;
 };
 
+// The bindings of a PDU, in order.
 class CVarBindList final : public IPmsVarBindList, public Recycled {
 public:
     CVarBindList() = default;
@@ -169,14 +175,7 @@ public:
         return true;
     }
     long get_count() const override { return static_cast<long>(items_.size()); }
-    long add(IPmsOid* oid, IPmsValue* value) override {
-        if (!oid) return PMC_E_INVALID;
-        IPmsVarBind* b = make(oid, value);
-        if (!b) return PMC_E_NOMEM;
-        long r = append(b);
-        if (r) { b->detach(nullptr, nullptr); b->release(); }  // ownership stays with the caller
-        return r;
-    }
+    long add(IPmsOid* oid, IPmsValue* value) override { return add_at(oid, value, false); }
     long append(IPmsVarBind* b) override {
         if (!b) return PMC_E_INVALID;
         try {
@@ -188,14 +187,7 @@ public:
         }
         return 0;
     }
-    long insert_front(IPmsOid* oid, IPmsValue* value) override {
-        if (!oid) return PMC_E_INVALID;
-        IPmsVarBind* b = make(oid, value);
-        if (!b) return PMC_E_NOMEM;
-        long r = push_front(b);
-        if (r) { b->detach(nullptr, nullptr); b->release(); }
-        return r;
-    }
+    long insert_front(IPmsOid* oid, IPmsValue* value) override { return add_at(oid, value, true); }
     long push_front(IPmsVarBind* b) override {
         if (!b) return PMC_E_INVALID;
         try { items_.insert(items_.begin(), b); } catch (...) { return PMC_E_NOMEM; }
@@ -212,10 +204,9 @@ public:
     long take_front_pair(IPmsOid** oid, IPmsValue** value) override {
         if (oid) *oid = nullptr;
         if (value) *value = nullptr;
-        IPmsVarBind* b = take_front();
+        Held<IPmsVarBind> b(take_front());
         if (!b) return PMC_E_NOELEMENT;
         b->detach(oid, value);
-        b->release();
         return 0;
     }
     IPmsVarBind* take_front() override {
@@ -268,28 +259,31 @@ private:
         if (auto* ours = as_ours<CVarBind>(b)) ours->share_block();
         return b;
     }
-    static IPmsVarBind* make(IPmsOid* oid, IPmsValue* value) {
+    // A new binding of oid and value at the front or the back; when it fails the caller keeps both.
+    long add_at(IPmsOid* oid, IPmsValue* value, bool front) {
+        if (!oid) return PMC_E_INVALID;
         long r = 0;
-        IPmsVarBind* b = pms_create_varbind(&r);
-        if (!b) return nullptr;
-        if (b->set(oid, value) != 0) { b->release(); return nullptr; }
-        return b;
+        Held<IPmsVarBind> b(pms_filled(pms_create_varbind(&r), &r, [&](IPmsVarBind* made) { return made->set(oid, value); }));
+        if (!b) return PMC_E_NOMEM;
+        r = front ? push_front(b.get()) : append(b.get());
+        if (r == 0) b.take();  // the list holds it now
+        else b->detach(nullptr, nullptr);
+        return r;
     }
     IPmsVarBindList* sub_list_from(long start, long count, long* r) const {
-        auto* l = new (std::nothrow) CVarBindList();
+        std::unique_ptr<CVarBindList> l(new (std::nothrow) CVarBindList());
         if (!l) { set_result(r, PMC_E_NOMEM); return nullptr; }
         for (long i = start; i < get_count() && i - start < count; ++i) {
             long rr = 0;
-            IPmsVarBind* c = items_[static_cast<size_t>(i)]->clone(&rr);
-            if (!c || l->append(c) != 0) {
-                if (c) c->release();
-                delete l;
+            Held<IPmsVarBind> c(items_[static_cast<size_t>(i)]->clone(&rr));
+            if (!c || l->append(c.get()) != 0) {
                 set_result(r, rr ? rr : PMC_E_NOMEM);
                 return nullptr;
             }
+            c.take();  // the new list holds it now
         }
         set_result(r, 0);
-        return l;
+        return l.release();
     }
     ListRoom room_;  // before items_, which may use it
     std::vector<IPmsVarBind*, ListArrayAllocator> items_{ListArrayAllocator(&room_)};
@@ -312,29 +306,29 @@ public:
     IPmsPdu* clone(long* r) const override { return clone_by_copy(this, r); }
     long copy_from(const IPmsPdu* o) override {
         if (!o) return PMC_E_INVALID;
-        IPmsVarBindList* l = nullptr;
         long r = 0;
-        if (o->get_varbinds() && !(l = o->get_varbinds()->clone(&r))) return r;
+        Held<IPmsVarBindList> l(o->get_varbinds() ? o->get_varbinds()->clone(&r) : nullptr);
+        if (o->get_varbinds() && !l) return r;
         r = copy_header(o);
-        if (r) { if (l) l->release(); return r; }
-        set_varbinds(l);
+        if (r) return r;
+        set_varbinds(l.take());
         return 0;
     }
     long copy_header(const IPmsPdu* o) override {
         if (!o) return PMC_E_INVALID;
         long r = 0;
-        IPmsValue* ts = nullptr;
-        IPmsOid* trap = nullptr;
-        if (o->get_time_stamp() && !(ts = o->get_time_stamp()->clone(&r))) return r;
-        if (o->get_trap_oid() && !(trap = o->get_trap_oid()->clone(&r))) { if (ts) ts->release(); return r; }
+        Held<IPmsValue> ts(o->get_time_stamp() ? o->get_time_stamp()->clone(&r) : nullptr);
+        if (o->get_time_stamp() && !ts) return r;
+        Held<IPmsOid> trap(o->get_trap_oid() ? o->get_trap_oid()->clone(&r) : nullptr);
+        if (o->get_trap_oid() && !trap) return r;
         type_ = o->get_type();
         request_id_ = o->get_request_id();
         error_status_ = o->get_error_status();
         error_index_ = o->get_error_index();
         if (time_stamp_) time_stamp_->release();
         if (trap_oid_) trap_oid_->release();
-        time_stamp_ = ts;
-        trap_oid_ = trap;
+        time_stamp_ = ts.take();
+        trap_oid_ = trap.take();
         return 0;
     }
     bool equals(const IPmsPdu* o) const override {
@@ -482,6 +476,7 @@ protected:
 };
 
 
+// An SNMPv1/v2c target with its community.
 class CCommunityTarget final : public CTargetBase, public IPmsCommunity {
 public:
     long accept(IPmsTargetVisitor* v) override { return v ? v->visit_community_target(this) : PMC_E_INVALID; }
@@ -533,6 +528,7 @@ private:
     bool has_ = false;
 };
 
+// An SNMPv3 target with the user's security settings and the agent's engine.
 class CUsmTarget final : public CTargetBase, public IPmsUsm {
 public:
     ~CUsmTarget() override {
@@ -609,6 +605,7 @@ private:
     IPmcBytes* engine_ = nullptr;
 };
 
+// A PDU and its target, owned together.
 class CPacket final : public IPmsSnmpPacket {
 public:
     ~CPacket() override {
@@ -651,6 +648,7 @@ private:
     IPmsSnmpTarget* target_ = nullptr;
 };
 
+// A new object of the class, with the result code.
 template <class T>
 T* make(long* r) {
     T* t = new (std::nothrow) T();
@@ -660,8 +658,11 @@ T* make(long* r) {
 
 }  // namespace
 
+// An empty binding.
 IPmsVarBind* pms_create_varbind(long* r) { return make<CVarBind>(r); }
 
+// A block for a fresh list's first count decoded bindings; null for a list that is not fresh
+// or not ours (the decoder then fills it binding by binding).
 CSharedBlock* pms_prepare_decoded_list(IPmsVarBindList* list, size_t count, long* r) {
     set_result(r, 0);
     auto* ours = as_ours<CVarBindList>(list);
@@ -681,28 +682,30 @@ CSharedBlock* pms_create_decoded_block(size_t count, long* r) {
     return block;
 }
 
+// A decoded binding made in its slots of the block and appended; the name is released on failure.
 long pms_append_decoded_varbind(IPmsVarBindList* list, CSharedBlock* block, size_t index, IPmsOid* name,
                                 const PmsDecodedValue& value) {
+    Held<IPmsOid> held_name(name);
     long r = 0;
     IPmsValue* v = pms_create_decoded_value_in(value, block, pms_decoded_slot(block, index, PmsDecodedPart::Value), &r);
-    if (!v) {
-        name->as_value()->release();
-        return r;
-    }
-    auto* b = new (pms_decoded_slot(block, index, PmsDecodedPart::Binding)) CVarBind(block, name, v);
+    if (!v) return r;
+    Held<IPmsVarBind> b(new (pms_decoded_slot(block, index, PmsDecodedPart::Binding)) CVarBind(block, held_name.take(), v));
     block->add_objects(1);
-    r = static_cast<CVarBindList*>(list)->append(b);
-    if (r) b->release();
+    r = static_cast<CVarBindList*>(list)->append(b.get());
+    if (r == 0) b.take();  // the list holds it now
     return r;
 }
 
+// The objects of the library, each new and empty.
 IPmsVarBindList* pms_create_varbind_list(long* r) { return make<CVarBindList>(r); }
+// A new PDU in one allocation with the list it makes for itself.
 IPmsPdu* pms_create_pdu(long* r) {
     CSharedBlock* block = CSharedBlock::create(std::max(slot_size_of<CPdu>(), slot_size_of<CVarBindList>()), 2);
     set_result(r, block ? PMC_OK : PMC_E_NOMEM);
     return block ? new (block->slot(0)) CPdu(block) : nullptr;  // the PDU takes over the creator's hold
 }
 
+// The PDU's list, made when it has none.
 IPmsVarBindList* pms_pdu_varbinds(IPmsPdu* pdu, long* r) {
     IPmsVarBindList* list = pdu->get_varbinds();
     if (!list) {
@@ -718,6 +721,7 @@ IPmsVarBindList* pms_pdu_varbinds(IPmsPdu* pdu, long* r) {
 IPmsSnmpPacket* pms_create_packet(long* r) { return make<CPacket>(r); }
 IPmsSnmpTarget* pms_create_usm_target(long* r) { return make<CUsmTarget>(r); }
 IPmsSnmpPacketList* pms_create_packet_list(long* r) { return make<CPmcPtrList<IPmsSnmpPacket>>(r); }
+// A target of the kind (community or USM).
 IPmsSnmpTarget* pms_create_target(long kind, long* r) {
     if (kind != PMS_TARGET_COMMUNITY) { set_result(r, PMC_E_INVALID); return nullptr; }
     return make<CCommunityTarget>(r);
@@ -732,6 +736,7 @@ long pms_target_set_community_bytes(IPmsSnmpTarget* t, const char* data, size_t 
 
 }  // namespace devlink
 
+// The library's export: an empty list of PDUs, as a walk fills it.
 devlink::IPmcPtrList<devlink::IPmsPdu>* pms_create_pdu_list(long* result) {
     return devlink::make<devlink::CPmcPtrList<devlink::IPmsPdu>>(result);
 }

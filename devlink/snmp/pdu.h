@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "addr/address.h"
-#include "devlink.h"
-#include "snmp/sharedblock.h"
-#include "snmp/value.h"
+#include "devlink/addr/address.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/sharedblock.h"
+#include "devlink/snmp/value.h"
 
 namespace devlink {
 
@@ -25,6 +25,7 @@ inline constexpr long PMS_PDU_REPORT = 8;
 
 inline constexpr long PMS_ERROR_OTHER = 100;  // per-binding mark of the bindings not at fault
 
+// A name and its value, with the error mark of its answer.
 class IPmsVarBind {
 public:
     virtual void release() = 0;
@@ -42,6 +43,7 @@ public:
     virtual ~IPmsVarBind() = default;  // destroy
 };
 
+// A PDU's bindings, in order.
 class IPmsVarBindList {
 public:
     virtual void release() = 0;
@@ -65,6 +67,7 @@ public:
     virtual void truncate(long count) = 0;
 };
 
+// A request or an answer: type, request-id, error-status and -index, bindings (and a v1 trap's fields).
 class IPmsPdu {
 public:
     virtual void release() = 0;
@@ -113,6 +116,13 @@ protected:
 inline constexpr long PMS_TARGET_COMMUNITY = 0;
 inline constexpr long PMS_TARGET_USM = 1;
 
+// A target's version numbers, as the message carries them for SNMPv1 and SNMPv2c; SNMPv3 is
+// numbered next and only USM targets carry it.
+inline constexpr long PMS_VERSION_V1 = 0;
+inline constexpr long PMS_VERSION_V2C = 1;
+inline constexpr long PMS_VERSION_V3 = 2;
+
+// The credential of an SNMPv1/v2c target.
 class IPmsCommunity {
 public:
     virtual long set_community(const char* text) = 0;
@@ -121,6 +131,16 @@ protected:
     virtual ~IPmsCommunity() = default;  // destroy
 };
 
+// The USM settings' numbers: security levels, authentication and privacy protocols.
+inline constexpr long PMS_LEVEL_NO_AUTH = 0;
+inline constexpr long PMS_LEVEL_AUTH_NO_PRIV = 1;
+inline constexpr long PMS_LEVEL_AUTH_PRIV = 2;
+inline constexpr long PMS_AUTH_MD5 = 1;
+inline constexpr long PMS_AUTH_SHA = 2;
+inline constexpr long PMS_PRIV_DES = 1;
+inline constexpr long PMS_PRIV_AES = 2;
+
+// The credentials and security settings of an SNMPv3 user.
 class IPmsUsm {
 public:
     virtual const char* get_user_name() const = 0;
@@ -143,6 +163,7 @@ protected:
     virtual ~IPmsUsm() = default;  // destroy
 };
 
+// Where and how to send: the agent's address, version, timeout, retries and credentials.
 class IPmsSnmpTarget {
 public:
     virtual long accept(IPmsTargetVisitor* visitor) = 0;
@@ -174,6 +195,7 @@ protected:
     virtual ~IPmsSnmpTarget() = default;
 };
 
+// A PDU with its target.
 class IPmsSnmpPacket {
 public:
     virtual void release() = 0;
@@ -208,6 +230,7 @@ public:
     }
 };
 
+// A list of elements that its policy takes and releases, walked with iterators.
 template <class T>
 class IPmcPtrList {
 public:
@@ -230,6 +253,7 @@ protected:
     virtual ~IPmcPtrList() = default;
 };
 
+// The list, over a std::list of the pointers.
 template <class T>
 class CPmcPtrList final : public IPmcPtrList<T> {
 public:
@@ -305,6 +329,7 @@ private:
 using IPmsSnmpPacketList = IPmcPtrList<IPmsSnmpPacket>;
 using IPmsPduList = IPmcPtrList<IPmsPdu>;
 
+// An array that owns its elements.
 template <class T>
 class IPmcPtrArray {
 public:
@@ -320,6 +345,7 @@ protected:
     virtual ~IPmcPtrArray() = default;
 };
 
+// The array, over a std::vector of owned pointers.
 template <class T>
 class CPmcPtrArray final : public IPmcPtrArray<T> {
 public:
@@ -368,6 +394,7 @@ long pms_append_decoded_varbind(IPmsVarBindList* list, CSharedBlock* block, size
                                 const PmsDecodedValue& value);
 // Each decoded binding takes three slots of its block, for the binding, its name and its value.
 enum class PmsDecodedPart : size_t { Binding, Name, Value };
+// The slot of a decoded binding's part in its block: three slots a binding.
 inline void* pms_decoded_slot(CSharedBlock* block, size_t index, PmsDecodedPart part) {
     return block->slot(3 * index + static_cast<size_t>(part));
 }
@@ -381,6 +408,7 @@ IPmsSnmpTarget* pms_create_usm_target(long* result);
 IPmsSnmpPacketList* pms_create_packet_list(long* result);
 // Sets a community target's community from bytes of a given length (the decoder's path).
 long pms_target_set_community_bytes(IPmsSnmpTarget* target, const char* data, size_t length);
+// An empty array.
 template <class T>
 IPmcPtrArray<T>* pms_create_ptr_array(long* result) {
     auto* a = new (std::nothrow) CPmcPtrArray<T>();

@@ -1,5 +1,5 @@
 // Per-thread caches of freed memory, by power-of-two size class.
-#include "snmp/recycler.h"
+#include "devlink/snmp/recycler.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,11 @@ constexpr size_t kClasses = 10;  // 64 bytes to 32 KiB
 constexpr size_t kKeptChunks = 16;
 constexpr size_t kKeptBytes = 64 * 1024;
 
+// The size class of a chunk: powers of two from kSmallest.
 size_t class_of(size_t size) { return size <= kSmallest ? 0 : std::bit_width(size - 1) - 6; }
+// The bytes of a chunk of the class.
 constexpr size_t class_size(size_t c) { return kSmallest << c; }
+// How many chunks of the class a thread keeps.
 constexpr size_t kept_limit(size_t c) { return std::clamp<size_t>(kKeptBytes / class_size(c), 1, kKeptChunks); }
 
 constexpr auto kKeptLimits = [] {
@@ -51,6 +54,7 @@ struct CacheCleanup {
     }
 };
 
+// Makes the thread free its chunks when it ends.
 void arm_cleanup() {
     thread_local CacheCleanup cleanup;
     (void)cleanup;
@@ -59,6 +63,7 @@ void arm_cleanup() {
 
 }  // namespace
 
+// A chunk of the size: one the thread kept, else a new one.
 void* recycler_take(size_t size) noexcept {
     const size_t c = class_of(size);
     if (c >= kClasses) return ::operator new(size, std::nothrow);
@@ -68,6 +73,7 @@ void* recycler_take(size_t size) noexcept {
     return chunk;
 }
 
+// Keeps a chunk for the thread's next take, or frees it past the class's limit.
 void recycler_give(void* memory, size_t size) noexcept {
     if (!memory) return;
     const size_t c = class_of(size);

@@ -11,6 +11,7 @@
 
 namespace devlink {
 
+// One allocation shared by the objects made in its slots; it ends with the last of them.
 class CSharedBlock {
 public:
     static constexpr size_t kAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;  // what operator new gives
@@ -85,6 +86,7 @@ constexpr size_t slot_size_of() {
 // The slots follow the block's own fields, aligned.
 inline constexpr size_t kSharedBlockHeader = slot_size_of<CSharedBlock>();
 
+// The memory of slot index.
 inline void* CSharedBlock::slot(size_t index) const {
     return const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(this)) + kSharedBlockHeader + index * slot_size_;
 }

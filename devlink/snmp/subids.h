@@ -9,6 +9,7 @@
 
 namespace devlink {
 
+// An OID's sub-identifiers: a few inline, more on the heap.
 class SubIdArray {
 public:
     static constexpr size_t kInline = 24;

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "devlink.h"
-#include "snmp/bytes.h"
+#include "devlink/devlink.h"
+#include "devlink/snmp/bytes.h"
 
 namespace devlink {
 
@@ -32,6 +32,9 @@ inline constexpr unsigned long PMS_IID_VALUE = 0xF000FF00ul;
 inline constexpr unsigned long PMS_IID_EXCEPTION = 0xF000FF01ul;
 inline constexpr unsigned long PMS_IID_UDP_ADDRESS = 0xF000FF02ul;
 inline constexpr unsigned long PMS_IID_IPX_ADDRESS = 0xF000FF03ul;
+// Older callers name the value interface by its low 16 bits alone, and the OID's by its type.
+inline constexpr unsigned long PMS_IID_VALUE_SHORT = PMS_IID_VALUE & 0xFFFFul;
+// The interface identifier of a value type.
 inline unsigned long pms_iid_of_type(long type) { return 0xF0000000ul | (static_cast<unsigned long>(type) & 0xFFFFul); }
 
 // OID relations of compare / compare_text.
@@ -44,6 +47,7 @@ inline constexpr long PMS_OID_GREATER = 4;      // the given OID sorts first
 class IPmsValue;
 class IPmsOid;
 
+// What a codec does for each value type.
 class IPmsVisitor {
 public:
     virtual long visit_oid(IPmsValue* value) = 0;
@@ -63,6 +67,7 @@ protected:
     virtual ~IPmsVisitor() = default;
 };
 
+// Any SNMP value: its type, content, text and index forms.
 class IPmsValue {
 public:
     virtual long accept(IPmsVisitor* visitor) = 0;

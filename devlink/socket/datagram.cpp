@@ -1,4 +1,4 @@
-#include "socket/datagram.h"
+#include "devlink/socket/datagram.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -10,8 +10,9 @@
 #include <cstring>
 #include <new>
 
-#include "log/log.h"
-#include "socket/socketapi.h"
+#include "devlink/held.h"
+#include "devlink/log/log.h"
+#include "devlink/socket/socketapi.h"
 
 namespace devlink {
 
@@ -31,9 +32,12 @@ struct SockAddrIpx {
     unsigned char sipx_zero;
 };
 
+// The socket library's entries.
 const NPmcSocketAPI::Table& A() { return NPmcSocketAPI::api(); }
+// The channel the socket layer logs to.
 IPmcLogChannel* L() { return pmc_log_socket(); }
 
+// A datagram socket of one family: what the three families share.
 class SocketBase : public DataGramSocket {
 public:
     SocketBase(long kind) : kind_(kind) {}
@@ -94,17 +98,16 @@ public:
         }
         *length = static_cast<long>(n);
         long r = 0;
-        IPmcNetworkAddress* a = pmc_create_network_address(&r);
+        Held<IPmcNetworkAddress> a(pmc_create_network_address(&r));
         if (!a) return PMC_E_NOMEM;
-        if (!from_socket_address(reinterpret_cast<struct sockaddr*>(&sa), a)) {
+        if (!from_socket_address(reinterpret_cast<struct sockaddr*>(&sa), a.get())) {
             PMC_LOG(L(), PMC_LOG_ERROR, "[DataGramSocket::receive] fail create CPmcNetworkAddress ( success recvfrom() ).");
-            a->release();
             return PMC_E_NOVALUE;
         }
         unsigned p = local_->get_port();
         PMC_LOG(L(), PMC_LOG_DEBUG, "[DataGramSocket::receive] receive packet port:%d(0x%x) <- %s:%d(0x%x).", p, p,
                 a->get_text() ? a->get_text() : "", a->get_port(), a->get_port());
-        *source = a;
+        *source = a.take();
         return 0;
     }
 
@@ -211,6 +214,7 @@ protected:
     IPmcNetworkAddress* local_ = nullptr;
 };
 
+// An IPv4 datagram socket.
 class Ipv4Socket final : public SocketBase {
 public:
     Ipv4Socket() : SocketBase(PMC_ADDR_IPV4) {}
@@ -240,6 +244,7 @@ public:
     }
 };
 
+// An IPX datagram socket.
 class IpxSocket final : public SocketBase {
 public:
     IpxSocket() : SocketBase(PMC_ADDR_IPX) {}
@@ -278,6 +283,7 @@ public:
     }
 };
 
+// An IPv6 datagram socket.
 class Ipv6Socket final : public SocketBase {
 public:
     Ipv6Socket() : SocketBase(PMC_ADDR_IPV6) {}
@@ -314,6 +320,7 @@ public:
 
 }  // namespace
 
+// An IPv6 address with every group written out, so equal addresses read the same.
 std::string pmc_ipv6_expand(const char* text) {
     if (!text) return std::string();
     std::string t(text);
@@ -329,6 +336,7 @@ std::string pmc_ipv6_expand(const char* text) {
     return t.substr(0, at) + fill + t.substr(at + 2);
 }
 
+// An open socket of the kind, bound to the local port (0 for any).
 long pmc_create_datagram_socket(long kind, unsigned short local_port, DataGramSocket** out) {
     if (!out) return PMC_E_INVALID;
     *out = nullptr;
@@ -341,12 +349,10 @@ long pmc_create_datagram_socket(long kind, unsigned short local_port, DataGramSo
     }
     if (!s) return PMC_E_NOMEM;
     s->port_ = local_port;
-    long r = s->open();
-    if (r) {
-        s->release();
-        return r;
-    }
-    *out = s;
+    Held<SocketBase> socket(s);
+    long r = socket->open();
+    if (r) return r;
+    *out = socket.take();
     return 0;
 }
 

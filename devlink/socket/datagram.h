@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "addr/address.h"
-#include "devlink.h"
+#include "devlink/addr/address.h"
+#include "devlink/devlink.h"
 
 struct sockaddr;
 
 namespace devlink {
 
+// A bound datagram socket that sends to and receives from network addresses.
 class DataGramSocket {
 public:
     virtual void release() = 0;

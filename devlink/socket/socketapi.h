@@ -13,11 +13,12 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 
-#include "devlink.h"
+#include "devlink/devlink.h"
 
 namespace devlink {
 namespace NPmcSocketAPI {
 
+// The socket library's entries, in the order they are looked up.
 struct Table {
     int (*WSAStartup)(unsigned short version, void* data);
     int (*WSACleanup)();
@@ -46,14 +47,20 @@ struct Table {
 };
 
 // Names of the required and of the optional functions, in binding order.
-extern const char* const kRequired[20];
-extern const char* const kOptional[3];
+inline constexpr int kRequiredCount = 20;
+inline constexpr int kOptionalCount = 3;
+extern const char* const kRequired[kRequiredCount];
+extern const char* const kOptional[kOptionalCount];
+
+// The errors a resolver sets: no module loaded, or no entry of the name in it.
+inline constexpr int kModuleNotFound = 126;
+inline constexpr int kEntryNotFound = 127;
 
 // The bound table (valid after a successful pmc_socket_api_load).
 const Table& api();
 
-// Resolves a function by name: returns null with *error set (126 module, 127 procedure) when
-// missing. The default resolver uses the loaded module and the shims.
+// Resolves a function by name: returns null with *error set (kModuleNotFound, kEntryNotFound)
+// when missing. The default resolver uses the loaded module and the shims.
 using Resolver = void* (*)(void* module, const char* name, int* error);
 void* default_resolve(void* module, const char* name, int* error);
 // Test hooks: replace the resolver (null restores the default) and unload the binding so that the

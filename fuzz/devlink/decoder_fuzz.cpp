@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codec/codec.h"
+#include "devlink/codec/codec.h"
 
 using namespace devlink;
 

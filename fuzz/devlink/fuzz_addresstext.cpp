@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "addr/address.h"
 #include "common/portkind.h"
-#include "platform/wstring.h"
-#include "session/v3convert.h"
-#include "snmp/value.h"
 #include "device.h"
+#include "devlink/addr/address.h"
+#include "devlink/session/v3convert.h"
+#include "devlink/snmp/value.h"
+#include "platform/wstring.h"
 
 using namespace devlink;
 

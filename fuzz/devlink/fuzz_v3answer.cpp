@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "session/v3convert.h"
+#include "devlink/session/v3convert.h"
 
 using namespace devlink;
 

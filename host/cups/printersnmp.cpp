@@ -1,7 +1,7 @@
 #include "printersnmp.h"
 
-#include "devlink.h"
-#include "session/session.h"
+#include "devlink/devlink.h"
+#include "devlink/session/session.h"
 
 using namespace devlink;
 

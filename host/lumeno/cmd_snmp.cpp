@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "addr/address.h"
-#include "addr/hostname.h"
 #include "cli.h"
 #include "commandline.h"
-#include "session/datagramtrace.h"
-#include "snmp/pdu.h"
+#include "devlink/addr/address.h"
+#include "devlink/addr/hostname.h"
+#include "devlink/session/datagramtrace.h"
+#include "devlink/snmp/pdu.h"
 #include "snmprequests.h"
 
 using namespace devlink;

@@ -1,9 +1,11 @@
 #include "detectprobe.h"
 
-#include "addr/address.h"
-#include "addr/hostname.h"
 #include "device.h"
-#include "facade/getdata.h"
+#include "devlink/addr/address.h"
+#include "devlink/addr/hostname.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/facade/usmnames.h"
+#include "devlink/held.h"
 
 namespace lumeno {
 
@@ -12,9 +14,7 @@ namespace {
 constexpr const char* kSysObjectId = "1.3.6.1.2.1.1.2.0";
 constexpr long kProbeTimeoutMs = 1000;
 constexpr long kProbeRetries = 1;
-constexpr long kFacadeV3 = 2;  // the facade numbers SNMPv3 as version 2
 
-long Level(const std::string& level) { return level == "authPriv" ? 2 : level == "authNoPriv" ? 1 : 0; }
 
 // The numeric address and kind of the port's agent; false when the port names none.
 bool AgentOf(const std::string& port, std::string* address, long* kind, unsigned short* agentPort)
@@ -32,17 +32,17 @@ long ProbeV3(const std::string& port, const DetectSnmp& snmp, const std::string&
 {
     std::string address;
     long kind = 0;
-    unsigned short agentPort = 161;
+    unsigned short agentPort = devlink::PMC_SNMP_PORT;
     if (!AgentOf(port, &address, &kind, &agentPort)) return devlink::PMC_E_INVALID;
-    devlink::IPmcGetData* facade = pmc_create_get_data(nullptr);
+    devlink::Held<devlink::IPmcGetData> facade(pmc_create_get_data(nullptr));
     if (!facade) return devlink::PMC_E_NOMEM;
-    long r = facade->open(address.c_str(), kind, agentPort, kFacadeV3, snmp.user.c_str(), Level(level),
-                          snmp.authProto == "SHA" ? 2 : 1, snmp.privProto == "AES" ? 2 : 1, snmp.authPass.c_str(),
+    long r = facade->open(address.c_str(), kind, agentPort, devlink::PMS_VERSION_V3, snmp.user.c_str(),
+                          devlink::pmc_level_named(level), devlink::pmc_auth_protocol_named(snmp.authProto),
+                          devlink::pmc_priv_protocol_named(snmp.privProto), snmp.authPass.c_str(),
                           snmp.privPass.c_str(), "", kProbeTimeoutMs, kProbeRetries, 0);
     if (r == 0) r = facade->add_get_oid(kSysObjectId, false);
     char text[256];
     if (r == 0) r = facade->get_string(text, sizeof text);
-    facade->release();
     return r;
 }
 

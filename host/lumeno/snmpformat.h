@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "snmp/pdu.h"
+#include "devlink/snmp/pdu.h"
 
 namespace lumeno {
 

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <utility>
 
 #include "cli.h"
-#include "facade/getdata.h"
-#include "session/bulkwalk.h"
-#include "session/session.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/held.h"
+#include "devlink/session/bulkwalk.h"
+#include "devlink/session/session.h"
 #include "snmpformat.h"
 #include "snmpsetvalue.h"
 
@@ -17,17 +18,6 @@ using namespace devlink;
 namespace lumeno {
 
 namespace {
-
-// Objects of the library release themselves; this holds one until the scope ends.
-template <class T>
-struct Releaser {
-    void operator()(T* p) const
-    {
-        if (p) p->release();
-    }
-};
-template <class T>
-using Held = std::unique_ptr<T, Releaser<T>>;
 
 std::string Where(const SnmpOptions& o) { return o.host + ":" + std::to_string(o.port); }
 
@@ -61,7 +51,7 @@ std::string Where(const SnmpOptions& o) { return o.host + ":" + std::to_string(o
 
 Held<IPmsSnmpTarget> MakeTarget(const SnmpOptions& o)
 {
-    Held<IPmsSnmpTarget> t(o.version == 2 ? pms_create_usm_target(nullptr) : pms_create_target(PMS_TARGET_COMMUNITY, nullptr));
+    Held<IPmsSnmpTarget> t(o.version == PMS_VERSION_V3 ? pms_create_usm_target(nullptr) : pms_create_target(PMS_TARGET_COMMUNITY, nullptr));
     Held<IPmcNetworkAddress> a(pmc_create_network_address(nullptr));
     if (!t || !a) throw Failure("out of memory");
     a->set(o.address.c_str(), o.kind, o.port);
@@ -69,7 +59,7 @@ Held<IPmsSnmpTarget> MakeTarget(const SnmpOptions& o)
     t->set_version(o.version);
     t->set_timeout(o.timeoutMs);
     t->set_retries(o.retries);
-    t->set_max_size(1400);
+    t->set_max_size(PMC_IP_MESSAGE_MAX);
     if (IPmsUsm* u = t->as_usm()) {
         if (u->set_user_name(o.user.c_str()) != 0) throw UsageError("user name longer than 32 characters");
         u->set_security_level(o.level);
@@ -84,27 +74,25 @@ Held<IPmsSnmpTarget> MakeTarget(const SnmpOptions& o)
     return t;
 }
 
-IPmsOid* MakeOid(const std::string& text)
+Held<IPmsOid> MakeOid(const std::string& text)
 {
-    IPmsOid* oid = pms_create_oid(text.c_str(), nullptr);
+    Held<IPmsOid> oid(pms_create_oid(text.c_str(), nullptr));
     if (oid && oid->is_valid()) return oid;
-    if (oid) oid->release();
     throw UsageError("bad OID \"" + text + "\"");
 }
 
 // A request PDU of the type with a binding for each OID (values null unless given).
-Held<IPmsPdu> MakePdu(long type, const std::vector<std::string>& oids, const std::vector<IPmsValue*>& values = {})
+Held<IPmsPdu> MakePdu(long type, const std::vector<std::string>& oids, std::vector<Held<IPmsValue>> values = {})
 {
     Held<IPmsPdu> pdu(pms_create_pdu(nullptr));
     if (!pdu) throw Failure("out of memory");
     pdu->set_type(type);
     for (size_t i = 0; i < oids.size(); ++i) {
-        IPmsOid* oid = MakeOid(oids[i]);
-        IPmsValue* value = i < values.size() ? values[i] : nullptr;
-        if (pdu->add(oid, value) == 0) continue;
-        oid->release();
-        if (value) value->release();
-        throw Failure("out of memory");
+        Held<IPmsOid> oid = MakeOid(oids[i]);
+        Held<IPmsValue> value = i < values.size() ? std::move(values[i]) : Held<IPmsValue>();
+        if (pdu->add(oid.get(), value.get()) != 0) throw Failure("out of memory");
+        oid.take();  // the PDU holds them now
+        value.take();
     }
     return pdu;
 }
@@ -195,7 +183,7 @@ void SnmpGet(const SnmpOptions& o, long pduType)
 
 void SnmpWalk(const SnmpOptions& o, bool bulk)
 {
-    MakeOid(o.rest[0])->release();  // a bad OID is a usage error before anything is sent
+    MakeOid(o.rest[0]);  // a bad OID is a usage error before anything is sent
     long printed = 0;
     long r = 0;
     if (bulk) {
@@ -216,14 +204,12 @@ void SnmpSet(const SnmpOptions& o)
     std::vector<std::string> names;
     std::vector<Held<IPmsValue>> held;
     for (size_t i = 0; i + 2 < o.rest.size(); i += 3) {
-        MakeOid(o.rest[i])->release();  // every name is checked before the PDU takes the values
+        MakeOid(o.rest[i]);  // every name is checked before the PDU takes the values
         names.push_back(o.rest[i]);
-        held.emplace_back(MakeSetValue(o.rest[i + 1], o.rest[i + 2]));
+        held.push_back(MakeSetValue(o.rest[i + 1], o.rest[i + 2]));
     }
     Held<IPmsSnmpTarget> target = MakeTarget(o);
-    std::vector<IPmsValue*> values;
-    for (Held<IPmsValue>& v : held) values.push_back(v.release());  // the PDU takes them
-    Held<IPmsPdu> pdu = MakePdu(PMS_PDU_SET, names, values);
+    Held<IPmsPdu> pdu = MakePdu(PMS_PDU_SET, names, std::move(held));
     Exchange(o, pdu.get(), target.get());
     if (const long error = pdu->get_error_status()) throw Failure(SnmpPacketError(error, FailedName(pdu.get(), names)));
     PrintBindings(pdu.get());

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "devlink/addr/address.h"
+
 namespace lumeno {
 
 struct SnmpOptions {
@@ -20,7 +22,7 @@ struct SnmpOptions {
     std::string host;     // as given: a host name or an address
     std::string address;  // the numeric address the name resolved to
     long kind = 0;        // its address kind
-    unsigned short port = 161;
+    unsigned short port = devlink::PMC_SNMP_PORT;
     std::vector<std::string> rest;  // OIDs, or the OID TYPE VALUE triples of a set
 };
 

@@ -54,29 +54,29 @@ std::vector<unsigned char> Bytes(const std::string& type, const std::string& tex
     return bytes;
 }
 
-IPmsValue* Made(IPmsValue* value)
+Held<IPmsValue> Made(IPmsValue* value)
 {
     if (!value) throw Failure("out of memory");
-    return value;
+    return Held<IPmsValue>(value);
 }
 
-IPmsValue* Octets(const std::vector<unsigned char>& bytes)
+Held<IPmsValue> Octets(const std::vector<unsigned char>& bytes)
 {
-    IPmsValue* value = Made(pms_create_value(PMS_OCTET_STRING, nullptr));
+    Held<IPmsValue> value = Made(pms_create_value(PMS_OCTET_STRING, nullptr));
     value->set_octets(bytes.data(), static_cast<long>(bytes.size()));
     return value;
 }
 
-IPmsValue* Unsigned(long type, unsigned long number)
+Held<IPmsValue> Unsigned(long type, unsigned long number)
 {
-    IPmsValue* value = Made(pms_create_value(type, nullptr));
+    Held<IPmsValue> value = Made(pms_create_value(type, nullptr));
     value->set_uint32(number);
     return value;
 }
 
 }  // namespace
 
-IPmsValue* MakeSetValue(const std::string& type, const std::string& text)
+Held<IPmsValue> MakeSetValue(const std::string& type, const std::string& text)
 {
     if (type == "i") return Made(pms_create_value_from_number(static_cast<long>(Whole(type, text, INT32_MIN, INT32_MAX)), PMS_INTEGER, nullptr));
     if (type == "u") return Unsigned(PMS_GAUGE32, static_cast<unsigned long>(Whole(type, text, 0, UINT32_MAX)));
@@ -87,18 +87,15 @@ IPmsValue* MakeSetValue(const std::string& type, const std::string& text)
     if (type == "a") {
         unsigned char address[4];
         if (inet_pton(AF_INET, text.c_str(), address) != 1) Refuse(type, text, "expected an IPv4 address");
-        IPmsValue* value = Made(pms_create_value(PMS_IPADDRESS, nullptr));
+        Held<IPmsValue> value = Made(pms_create_value(PMS_IPADDRESS, nullptr));
         value->set_octets(address, sizeof address);
         return value;
     }
     if (type == "o") {
         const std::string dotted = !text.empty() && text[0] == '.' ? text.substr(1) : text;
-        IPmsOid* oid = pms_create_oid(dotted.c_str(), nullptr);
-        if (!oid || !oid->is_valid() || oid->get_count() < 2) {
-            if (oid) oid->release();
-            Refuse(type, text, "expected a numeric OID");
-        }
-        return oid;
+        Held<IPmsOid> oid(pms_create_oid(dotted.c_str(), nullptr));
+        if (!oid || !oid->is_valid() || oid->get_count() < 2) Refuse(type, text, "expected a numeric OID");
+        return Held<IPmsValue>(oid.take());
     }
     throw UsageError("bad type \"" + type + "\": expected one of i u t a o s x d");
 }

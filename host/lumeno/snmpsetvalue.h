@@ -5,12 +5,13 @@
 
 #include <string>
 
-#include "snmp/pdu.h"
+#include "devlink/held.h"
+#include "devlink/snmp/pdu.h"
 
 namespace lumeno {
 
-// A new value (the caller releases it); throws UsageError naming the type and text when the
+// A new value; throws UsageError naming the type and text when the
 // letter is unknown or the text does not fit the type.
-devlink::IPmsValue* MakeSetValue(const std::string& type, const std::string& text);
+devlink::Held<devlink::IPmsValue> MakeSetValue(const std::string& type, const std::string& text);
 
 }  // namespace lumeno

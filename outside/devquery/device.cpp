@@ -26,7 +26,7 @@ bool ParsePort(const std::string& text, unsigned short* port)
 bool ParsePortName(const std::string& portName, std::string* address, unsigned short* port)
 {
     std::string name = portName.rfind("IP_", 0) == 0 ? portName.substr(3) : portName;
-    *port = 161;
+    *port = devlink::PMC_SNMP_PORT;
     if (!name.empty() && name.front() == '[') {  // [IPv6]:port
         const size_t close = name.find(']');
         if (close == std::string::npos) return false;

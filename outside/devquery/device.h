@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "devlink/addr/address.h"
+
 namespace devquery {
 
 struct SnmpSettings {
@@ -27,7 +29,7 @@ struct Device {
     SnmpSettings snmp;
     // Set by select: the agent's address text and port, and the printer's private subtree.
     std::string address;
-    unsigned short port = 161;
+    unsigned short port = devlink::PMC_SNMP_PORT;
     long addressKind = 0;
     std::string privateMib;
     bool selected = false;

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "addr/hostname.h"
 #include "device.h"
-#include "facade/getdata.h"
+#include "devlink/addr/hostname.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/held.h"
 #include "snmpquery.h"
 
 #define DEVQUERY_EXPORT extern "C" __attribute__((visibility("default")))
@@ -78,6 +79,17 @@ bool DuplexUnit(const Device& d, bool* installed)
     return true;
 }
 
+// Whether the device's address is one the library can reach; a host name is looked up, and the
+// agent is then asked, and reported, at its numeric address.
+bool KnownAddress(Device* d, const char* port)
+{
+    devlink::Held<devlink::IPmcGetData> facade(pmc_create_get_data(nullptr));
+    if (!facade) return false;
+    if (facade->get_address_kind(d->address.c_str(), &d->addressKind) == 0 && d->addressKind != 0) return true;
+    return MayNameHost(port) && devlink::pmc_resolve_host(d->address, &d->address) &&
+           facade->get_address_kind(d->address.c_str(), &d->addressKind) == 0 && d->addressKind != 0;
+}
+
 }  // namespace
 }  // namespace devquery
 
@@ -111,14 +123,7 @@ DEVQUERY_EXPORT uint32_t KTZADC_SelectDevice(void* handle, void*, const char* po
     Device* d = devquery::FromHandle(handle);
     if (!d || !port || !privateMib || !devquery::ParsePortName(port, &d->address, &d->port)) return devquery::kFailed;
     d->privateMib = privateMib;
-    devlink::IPmcGetData* facade = pmc_create_get_data(nullptr);
-    if (!facade) return devquery::kFailed;
-    bool known = facade->get_address_kind(d->address.c_str(), &d->addressKind) == 0 && d->addressKind != 0;
-    // A host name is looked up; the agent is then asked, and reported, at its numeric address.
-    if (!known && devquery::MayNameHost(port) && devlink::pmc_resolve_host(d->address, &d->address))
-        known = facade->get_address_kind(d->address.c_str(), &d->addressKind) == 0 && d->addressKind != 0;
-    facade->release();
-    d->selected = known && devquery::Reachable(*d);
+    d->selected = devquery::KnownAddress(d, port) && devquery::Reachable(*d);
     return d->selected ? devquery::kOk : devquery::kFailed;
 }
 

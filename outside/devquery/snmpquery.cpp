@@ -1,7 +1,9 @@
 #include "snmpquery.h"
 
-#include "facade/getdata.h"
-#include "snmp/pdu.h"
+#include "devlink/facade/getdata.h"
+#include "devlink/facade/usmnames.h"
+#include "devlink/held.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devquery {
 
@@ -9,10 +11,6 @@ namespace {
 
 constexpr long kTimeoutMs = 1000;
 constexpr long kRetries = 1;
-
-long Level(const std::string& level) { return level == "authPriv" ? 2 : level == "authNoPriv" ? 1 : 0; }
-long AuthProtocol(const std::string& p) { return p == "SHA" ? 2 : 1; }
-long PrivProtocol(const std::string& p) { return p == "AES" ? 2 : 1; }
 
 // A facade opened on the device, released with the object.
 class Facade {
@@ -22,33 +20,27 @@ public:
         if (!facade_) return;
         const SnmpSettings& s = device.snmp;
         facade_->set_community(s.community.c_str());
-        // The facade numbers SNMPv3 as version 2; anything else is SNMPv1 with the community.
-        const long version = s.version == 3 ? 2 : 0;
+        // Device settings number SNMPv3 as 3; anything else is SNMPv1 with the community.
+        const long version = s.version == 3 ? devlink::PMS_VERSION_V3 : devlink::PMS_VERSION_V1;
         ok_ = facade_->open(device.address.c_str(), device.addressKind, device.port, version, s.user.c_str(),
-                            Level(s.level), AuthProtocol(s.authProtocol), PrivProtocol(s.privProtocol),
+                            devlink::pmc_level_named(s.level), devlink::pmc_auth_protocol_named(s.authProtocol),
+                            devlink::pmc_priv_protocol_named(s.privProtocol),
                             s.authPass.c_str(), s.privPass.c_str(), "", kTimeoutMs, kRetries, 0) == 0;
     }
-    ~Facade()
-    {
-        if (facade_) facade_->release();
-    }
-    Facade(const Facade&) = delete;
-    Facade& operator=(const Facade&) = delete;
-    devlink::IPmcGetData* operator->() const { return facade_; }
+    devlink::IPmcGetData* operator->() const { return facade_.get(); }
     bool ok() const { return facade_ && ok_; }
 
 private:
-    devlink::IPmcGetData* facade_;
+    devlink::Held<devlink::IPmcGetData> facade_;
     bool ok_ = false;
 };
 
 std::string TextOf(const devlink::IPmsValue* value)
 {
     long result = 0;
-    devlink::IPmcBytes* text = value ? value->to_text(&result) : nullptr;
+    devlink::Held<devlink::IPmcBytes> text(value ? value->to_text(&result) : nullptr);
     if (!text) return "";
     std::string out = text->get_data() ? text->get_data() : "";
-    text->release();
     // OID texts compare without a leading point.
     if (!out.empty() && out.front() == '.') out.erase(out.begin());
     return out;
@@ -95,11 +87,10 @@ bool GetInteger(const Device& device, const std::string& oid, int32_t* value)
 bool WalkColumn(const Device& device, const std::string& column, std::vector<std::string>* values)
 {
     Facade facade(device);
-    devlink::IPmcPtrList<devlink::IPmsPdu>* list = pms_create_pdu_list(nullptr);
+    devlink::Held<devlink::IPmcPtrList<devlink::IPmsPdu>> list(pms_create_pdu_list(nullptr));
     bool ok = facade.ok() && list && facade->add_get_oid(column.c_str(), false) == 0 &&
-              facade->walk(list, column.c_str()) == 0;
-    if (ok) CollectValues(list, column, values);
-    if (list) list->release();
+              facade->walk(list.get(), column.c_str()) == 0;
+    if (ok) CollectValues(list.get(), column, values);
     return ok;
 }
 

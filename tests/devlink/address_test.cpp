@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "addr/address.h"
-#include "socket/datagram.h"
-#include "socket/socketapi.h"
+#include "devlink/addr/address.h"
+#include "devlink/socket/datagram.h"
+#include "devlink/socket/socketapi.h"
 
 using namespace devlink;
 
@@ -129,7 +129,7 @@ TEST(DevlinkSocket, Ipv6Expansion) {
 
 void* hide_getaddrinfo(void* module, const char* name, int* error) {
     if (std::strcmp(name, "getaddrinfo") == 0) {
-        *error = 127;
+        *error = NPmcSocketAPI::kEntryNotFound;
         return nullptr;
     }
     return NPmcSocketAPI::default_resolve(module, name, error);

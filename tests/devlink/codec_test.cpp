@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/codec.h"
+#include "devlink/codec/codec.h"
 
 using namespace devlink;
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "codec/codec.h"
+#include "devlink/codec/codec.h"
 
 using namespace devlink;
 

@@ -3,10 +3,10 @@
 
 #include <set>
 
+#include "devlink/session/session.h"
 #include "netns.h"
 #include "printeragent.h"
 #include "processrun.h"
-#include "session/session.h"
 #include "sessiontesting.h"
 
 using namespace devlink;

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "facade/getdata.h"
+#include "devlink/facade/getdata.h"
 #include "hostileagent.h"
 #include "printeragent.h"
 #include "sessiontesting.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codec/codec.h"
-#include "snmp/pdu.h"
+#include "devlink/codec/codec.h"
+#include "devlink/snmp/pdu.h"
 
 using namespace devlink;
 

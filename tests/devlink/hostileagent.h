@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "snmp/pdu.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devlinktest {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "log/log.h"
+#include "devlink/log/log.h"
 #include "tempdir.h"
 
 using namespace devlink;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "codec/codec.h"
-#include "snmp/pdu.h"
+#include "devlink/codec/codec.h"
+#include "devlink/snmp/pdu.h"
 
 using namespace devlink;
 

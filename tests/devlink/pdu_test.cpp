@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "snmp/pdu.h"
+#include "devlink/snmp/pdu.h"
 
 using namespace devlink;
 

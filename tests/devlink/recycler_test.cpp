@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "snmp/recycler.h"
+#include "devlink/snmp/recycler.h"
 
 using namespace devlink;
 

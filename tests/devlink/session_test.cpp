@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "codec/codec.h"
+#include "devlink/codec/codec.h"
+#include "devlink/session/fragment.h"
+#include "devlink/session/session.h"
 #include "printeragent.h"
-#include "session/fragment.h"
-#include "session/session.h"
 #include "sessiontesting.h"
 
 using namespace devlink;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "addr/address.h"
-#include "snmp/pdu.h"
+#include "devlink/addr/address.h"
+#include "devlink/snmp/pdu.h"
 
 namespace devlinktest {
 

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <thread>
 
+#include "devlink/session/session.h"
 #include "printeragent.h"
-#include "session/session.h"
 #include "sessiontesting.h"
 
 using namespace devlink;

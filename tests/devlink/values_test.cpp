@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "snmp/value.h"
+#include "devlink/snmp/value.h"
 
 using namespace devlink;
 
