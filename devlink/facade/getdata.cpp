@@ -138,15 +138,21 @@ private:
 
     IPmsSnmpTarget* target() const { return version_ == kVersionV3 ? usm_ : community_target_; }
 
+    // One request of its own: a fresh dispatcher, so a fresh socket.
     long send(long type) {
-        if (!pdu_ || !target()) return PMC_E_INVALID;
-        pdu_->set_type(type);
         long r = 0;
         SessionDispatcher* dispatcher = pms_create_session_dispatcher(&r);
         if (!dispatcher) return r;
-        r = dispatcher->send_sync(pdu_, target());
+        r = send_through(dispatcher, type);
         dispatcher->release();
         return r;
+    }
+
+    // Sends the facade's PDU as a request of the type through the dispatcher given.
+    long send_through(SessionDispatcher* dispatcher, long type) {
+        if (!pdu_ || !target()) return PMC_E_INVALID;
+        pdu_->set_type(type);
+        return dispatcher->send_sync(pdu_, target());
     }
 
     IPmsSnmpTarget* make_target(long version, const IPmcNetworkAddress* address, long timeout_ms, long retries,
@@ -236,12 +242,18 @@ long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
     IPmsOid* base = pms_create_oid(base_text, &r);
     if (!base) return r;
     IPmsOid* asked = base->clone(&r);  // the name the last GetNext started from
+    // The walk's requests share one dispatcher, so one socket, as one conversation with the agent.
+    SessionDispatcher* dispatcher = asked ? pms_create_walk_dispatcher(&r) : nullptr;
+    if (!dispatcher && asked) {
+        asked->release();
+        asked = nullptr;
+    }
     for (long answers = 0; asked; ++answers) {
         if (answers == PMC_WALK_MAX_ANSWERS) {
             r = PMC_E_WALK_LIMIT;
             break;
         }
-        r = send(PMS_PDU_GETNEXT);
+        r = send_through(dispatcher, PMS_PDU_GETNEXT);
         if (r) break;
         const long status = pdu_->get_error_status();
         if (status) {  // SNMPv1 ends the MIB with noSuchName; every other status is a failure
@@ -277,6 +289,7 @@ long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
         }
     }
     if (asked) asked->release();
+    if (dispatcher) dispatcher->release();
     base->release();
     return r;
 }

@@ -11,6 +11,7 @@ namespace {
 
 class CSessionDispatcher final : public SessionDispatcher {
 public:
+    explicit CSessionDispatcher(IPmsSession* (*create_community)(long*)) : create_community_(create_community) {}
     ~CSessionDispatcher() override {
         if (community_) community_->release();
         if (v3_) v3_->release();
@@ -53,7 +54,7 @@ private:
             create = pms_create_v3_session;
         } else if (kind == PMS_TARGET_COMMUNITY && (version == 0 || version == 1)) {
             slot = &community_;
-            create = pms_create_request_session;
+            create = create_community_;
         } else {
             return PMC_E_INVALID;
         }
@@ -65,6 +66,7 @@ private:
     }
 
     std::mutex lock_;
+    IPmsSession* (*const create_community_)(long*);
     IPmsSession* community_ = nullptr;
     IPmsSession* v3_ = nullptr;
 };
@@ -72,7 +74,13 @@ private:
 }  // namespace
 
 SessionDispatcher* pms_create_session_dispatcher(long* result) {
-    auto* d = new (std::nothrow) CSessionDispatcher();
+    auto* d = new (std::nothrow) CSessionDispatcher(pms_create_request_session);
+    set_result(result, d ? PMC_OK : PMC_E_NOMEM);
+    return d;
+}
+
+SessionDispatcher* pms_create_walk_dispatcher(long* result) {
+    auto* d = new (std::nothrow) CSessionDispatcher(pms_create_walk_request_session);
     set_result(result, d ? PMC_OK : PMC_E_NOMEM);
     return d;
 }

@@ -61,14 +61,14 @@ struct Datagram {
 
 class CRequestSession final : public CSessionBase {
 public:
-    explicit CRequestSession(const IPmsSessionClock* clock) : clock_(clock) {}
+    CRequestSession(const IPmsSessionClock* clock, bool keep_socket) : clock_(clock), keep_socket_(keep_socket) {}
     ~CRequestSession() override { drop_socket(); }
     using CSessionBase::send_broad_cast_sync;
     using CSessionBase::send_sync;
 
     long send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override {
         if (!pdu || !target || !target->get_address()) return PMC_E_INVALID;
-        long r = renew_socket(target);
+        long r = keep_socket(target) ? 0 : renew_socket(target);
         return r ? r : exchange_with_fragmentation(pdu, target);
     }
 
@@ -78,6 +78,13 @@ private:
     void drop_socket() {
         if (socket_) socket_->release();
         socket_ = nullptr;
+    }
+
+    // A walk's session goes on with its socket while the target keeps its address kind and port.
+    bool keep_socket(const IPmsSnmpTarget* target) const {
+        const IPmcNetworkAddress* local = socket_ ? socket_->get_local_address() : nullptr;
+        return keep_socket_ && local && local->get_kind() == target->get_address()->get_kind() &&
+               (target->get_port() == 0 || target->get_port() == local->get_port());
     }
 
     // Every request gets a new local port, unless the target fixes it.
@@ -99,6 +106,7 @@ private:
     long send_request(const IPmsRawPacket* request, const IPmcNetworkAddress* destination);
 
     const IPmsSessionClock* clock_;
+    const bool keep_socket_;
     DataGramSocket* socket_ = nullptr;
 };
 
@@ -326,8 +334,14 @@ IPmsSession* pms_create_request_session(long* result) {
 
 // A session without a clock could not count a wait down, so none is made.
 IPmsSession* pms_create_request_session_with_clock(const IPmsSessionClock* clock, long* result) {
-    auto* s = clock ? new (std::nothrow) CRequestSession(clock) : nullptr;
+    auto* s = clock ? new (std::nothrow) CRequestSession(clock, false) : nullptr;
     set_result(result, !clock ? PMC_E_INVALID : s ? PMC_OK : PMC_E_NOMEM);
+    return s;
+}
+
+IPmsSession* pms_create_walk_request_session(long* result) {
+    auto* s = new (std::nothrow) CRequestSession(pms_steady_clock(), true);
+    set_result(result, s ? PMC_OK : PMC_E_NOMEM);
     return s;
 }
 
