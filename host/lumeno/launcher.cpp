@@ -1,7 +1,8 @@
 // lumeno: the one command users run. The snmp commands run here, in a program that loads only
 // what they need (the C++ runtime and the SNMP library), so a walk starts as fast as the common
-// SNMP tools; every other command runs in lumeno-commands beside this program, which links the
-// driver core, the print path, CUPS and the sheets (some 57 libraries to load and relocate).
+// SNMP tools; every other command runs in the full program, ../libexec/lumeno from this one's
+// directory, which links the driver core, the print path, CUPS and the sheets (some 57
+// libraries to load and relocate).
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,15 +16,15 @@
 
 namespace {
 
-constexpr const char* kCommandsProgram = "lumeno-commands";
+// Where the full program lies from this one's directory (bin/ built and installed alike).
+constexpr const char* kCommandsProgram = "../libexec/lumeno";
 
-// The program of every other command: in the directory of this one.
+// The program of every other command.
 std::string CommandsProgram()
 {
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return kCommandsProgram;
-    std::string path(self, static_cast<size_t>(n));
+    const std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : "./lumeno";
     return path.substr(0, path.rfind('/') + 1) + kCommandsProgram;
 }
 
@@ -38,7 +39,7 @@ int RunCommandsProgram(char** argv)
 
 }  // namespace
 
-// The snmp commands here; anything else, --help and --version included, in lumeno-commands.
+// The snmp commands here; anything else, --help and --version included, in the full program.
 int main(int argc, char** argv)
 {
     if (argc < 2 || std::strcmp(argv[1], "snmp") != 0) return RunCommandsProgram(argv);
