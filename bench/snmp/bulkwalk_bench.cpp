@@ -2,7 +2,8 @@
 // `lumeno snmp bulkwalk` beside Net-SNMP's `snmpbulkwalk`, both with the same max-repetitions,
 // numeric names and their output in a pipe, taking turns in one run. Wall time is mostly the
 // agent's and the machine's; the client's own CPU time (its process's user and system time) is
-// shown beside it, since it moves far less with the load.
+// shown beside it, since it moves far less with the load. Each figure is the median of the
+// rounds, with the lowest and highest in brackets: the machine is shared.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -50,15 +51,39 @@ Walk Timed(const std::vector<std::string>& argv)
     return w;
 }
 
-// The best wall and CPU times so far; a failed walk never counts.
-Walk Best(const Walk& kept, const Walk& fresh)
+// The walks of one side, every one of which succeeded.
+struct Side {
+    std::vector<double> seconds, cpu;
+    size_t lines = 0;
+    bool ok = true;
+    void Add(const Walk& w)
+    {
+        ok = ok && w.ok;
+        if (!w.ok) return;
+        seconds.push_back(w.seconds);
+        cpu.push_back(w.cpu);
+        lines = w.lines;
+    }
+};
+
+// The median, lowest and highest of the samples, in milliseconds.
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+Spread SpreadOf(std::vector<double> samples)
 {
-    if (!fresh.ok) return kept;
-    if (!kept.ok) return fresh;
-    Walk best = kept;
-    best.seconds = std::min(kept.seconds, fresh.seconds);
-    best.cpu = std::min(kept.cpu, fresh.cpu);
-    return best;
+    if (samples.empty()) return {};
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    return {median * 1000, samples.front() * 1000, samples.back() * 1000};
+}
+
+void PrintSide(const char* name, const Side& side)
+{
+    const Spread wall = SpreadOf(side.seconds), cpu = SpreadOf(side.cpu);
+    std::printf("  %-22s %7.1f (%6.1f-%6.1f)  %6.1f (%5.1f-%5.1f)  %6zu\n", name, wall.median, wall.low, wall.high,
+                cpu.median, cpu.low, cpu.high, side.lines);
 }
 
 }  // namespace
@@ -75,21 +100,22 @@ int main()
                                            std::string("-Cr") + kRepetitions, agent.address(), "1"};
     const std::vector<std::string> theirs = {"/usr/bin/env", "MIBS=", "snmpbulkwalk", "-v2c", "-c", "public", "-On", "-m", "",
                                              std::string("-Cr") + kRepetitions, agent.address(), ".1"};
-    Walk best_ours, best_theirs;
+    Side ours_side, theirs_side;
     for (int round = 0; round < kRounds; ++round) {  // who goes first changes every round
-        if (round % 2) best_theirs = Best(best_theirs, Timed(theirs));
-        best_ours = Best(best_ours, Timed(ours));
-        if (round % 2 == 0) best_theirs = Best(best_theirs, Timed(theirs));
+        if (round % 2) theirs_side.Add(Timed(theirs));
+        ours_side.Add(Timed(ours));
+        if (round % 2 == 0) theirs_side.Add(Timed(theirs));
     }
-    std::printf("GetBulk walk of a stock snmpd's whole view (SNMPv2c, -Cr%s; best of %d rounds, whole process)\n",
+    std::printf("GetBulk walk of a stock snmpd's whole view (SNMPv2c, -Cr%s; %d rounds, whole process;\n"
+                "median with the lowest and highest)\n",
                 kRepetitions, kRounds);
-    std::printf("                             wall ms   CPU ms   names\n");
-    std::printf("  lumeno snmp bulkwalk      %7.1f  %7.1f  %6zu\n", best_ours.seconds * 1000, best_ours.cpu * 1000,
-                best_ours.lines);
-    std::printf("  snmpbulkwalk              %7.1f  %7.1f  %6zu\n", best_theirs.seconds * 1000, best_theirs.cpu * 1000,
-                best_theirs.lines);
-    const bool both = best_ours.ok && best_theirs.ok;
-    std::printf("  speed ratio lumeno / snmpbulkwalk: wall %.2f, CPU %.2f (goal: 1 or more)\n",
-                both ? best_theirs.seconds / best_ours.seconds : 0, both && best_ours.cpu > 0 ? best_theirs.cpu / best_ours.cpu : 0);
-    return best_ours.ok && best_theirs.ok ? 0 : 1;
+    std::printf("                          wall ms                  CPU ms               names\n");
+    PrintSide("lumeno snmp bulkwalk", ours_side);
+    PrintSide("snmpbulkwalk", theirs_side);
+    const bool both = ours_side.ok && theirs_side.ok;
+    const Spread our_wall = SpreadOf(ours_side.seconds), their_wall = SpreadOf(theirs_side.seconds);
+    const Spread our_cpu = SpreadOf(ours_side.cpu), their_cpu = SpreadOf(theirs_side.cpu);
+    std::printf("  speed ratio lumeno / snmpbulkwalk (medians): wall %.2f, CPU %.2f (goal: 1 or more)\n",
+                both ? their_wall.median / our_wall.median : 0, both && our_cpu.median > 0 ? their_cpu.median / our_cpu.median : 0);
+    return both ? 0 : 1;
 }

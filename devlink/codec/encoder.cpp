@@ -255,8 +255,14 @@ private:
         size_t n = static_cast<size_t>(count);
         if (!exact) return PMC_E_INVALID;
         if (n == 1) {
-            PMC_LOG(L(), PMC_LOG_ERROR, "encode error:oid size is 1.");
-            return PMC_E_INVALID;
+            // A one-arc name has no first byte of its own: it goes out as its arc alone, as the
+            // common SNMP tools send it, so a walk of "1" starts before every name there is.
+            if (ids[0] > 2) return PMC_E_INVALID;
+            unsigned char* w = reserve(1);
+            if (!w) return 0;
+            *w = static_cast<unsigned char>(ids[0]);
+            put_header(BER_OID, 1);
+            return 0;
         }
         unsigned char* end = pos_;
         if (n >= 2) {

@@ -133,12 +133,18 @@ private:
 
     IPmsSnmpTarget* target() const { return version_ == PMS_VERSION_V3 ? usm_.get() : community_target_.get(); }
 
+    // One request of its own: a fresh dispatcher, so a fresh socket.
     long send(long type) {
-        if (!pdu_ || !target()) return PMC_E_INVALID;
-        pdu_->set_type(type);
         long r = 0;
         Held<SessionDispatcher> dispatcher(pms_create_session_dispatcher(&r));
         if (!dispatcher) return r;
+        return send_through(dispatcher.get(), type);
+    }
+
+    // Sends the facade's PDU as a request of the type through the dispatcher given.
+    long send_through(SessionDispatcher* dispatcher, long type) {
+        if (!pdu_ || !target()) return PMC_E_INVALID;
+        pdu_->set_type(type);
         return dispatcher->send_sync(pdu_.get(), target());
     }
 
@@ -221,9 +227,12 @@ long CGetData::walk(IPmcPtrList<IPmsPdu>* list, const char* base_text) {
     if (!base) return r;
     Held<IPmsOid> asked(base->clone(&r));  // the name the last GetNext started from
     if (!asked) return r;
+    // The walk's requests share one dispatcher, so one socket, as one conversation with the agent.
+    Held<SessionDispatcher> dispatcher(pms_create_walk_dispatcher(&r));
+    if (!dispatcher) return r;
     for (long answers = 0;; ++answers) {
         if (answers == PMC_WALK_MAX_ANSWERS) return PMC_E_WALK_LIMIT;
-        r = send(PMS_PDU_GETNEXT);
+        r = send_through(dispatcher.get(), PMS_PDU_GETNEXT);
         if (r) return r;
         const long status = pdu_->get_error_status();
         // SNMPv1 ends the MIB with noSuchName; every other status is a failure.

@@ -81,10 +81,8 @@ long pms_bulk_walk(IPmsSnmpTarget* target, const char* base, long repetitions, c
     if (!s.base) return r;
     if (!s.base->is_valid()) return PMC_E_INVALID;
     s.asked.reset(s.base->clone(&r));
-    // An OID needs two sub-identifiers on the wire; "1" is asked from "1.0", the first name after it.
-    while (s.asked && r == 0 && s.asked->get_count() < 2) r = s.asked->append_subid(0);
     if (s.asked && r == 0) s.pdu.reset(pms_create_pdu(&r));
-    if (s.pdu) s.dispatcher.reset(pms_create_session_dispatcher(&r));
+    if (s.pdu) s.dispatcher.reset(pms_create_walk_dispatcher(&r));
     if (!s.dispatcher) return r;
     long answers = 0;
     for (bool done = false; !done;) {

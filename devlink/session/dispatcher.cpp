@@ -13,6 +13,7 @@ namespace {
 // Holds one session of each kind, made when a target of that kind first comes.
 class CSessionDispatcher final : public SessionDispatcher {
 public:
+    explicit CSessionDispatcher(IPmsSession* (*create_community)(long*)) : create_community_(create_community) {}
     void release() override { delete this; }
 
     long send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override {
@@ -51,7 +52,7 @@ private:
             create = pms_create_v3_session;
         } else if (kind == PMS_TARGET_COMMUNITY && (version == PMS_VERSION_V1 || version == PMS_VERSION_V2C)) {
             slot = &community_;
-            create = pms_create_request_session;
+            create = create_community_;
         } else {
             return PMC_E_INVALID;
         }
@@ -63,6 +64,7 @@ private:
     }
 
     std::mutex lock_;
+    IPmsSession* (*const create_community_)(long*);
     Held<IPmsSession> community_;
     Held<IPmsSession> v3_;
 };
@@ -71,7 +73,14 @@ private:
 
 // A dispatcher with no session yet.
 SessionDispatcher* pms_create_session_dispatcher(long* result) {
-    auto* d = new (std::nothrow) CSessionDispatcher();
+    auto* d = new (std::nothrow) CSessionDispatcher(pms_create_request_session);
+    set_result(result, d ? PMC_OK : PMC_E_NOMEM);
+    return d;
+}
+
+// A dispatcher whose community session keeps its socket for the whole walk.
+SessionDispatcher* pms_create_walk_dispatcher(long* result) {
+    auto* d = new (std::nothrow) CSessionDispatcher(pms_create_walk_request_session);
     set_result(result, d ? PMC_OK : PMC_E_NOMEM);
     return d;
 }

@@ -63,19 +63,26 @@ struct Datagram {
 // Exchanges over a datagram socket made for each request, retried per the target.
 class CRequestSession final : public CSessionBase {
 public:
-    explicit CRequestSession(const IPmsSessionClock* clock) : clock_(clock) {}
+    CRequestSession(const IPmsSessionClock* clock, bool keep_socket) : clock_(clock), keep_socket_(keep_socket) {}
     using CSessionBase::send_broad_cast_sync;
     using CSessionBase::send_sync;
 
     long send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override {
         if (!pdu || !target || !target->get_address()) return PMC_E_INVALID;
-        long r = renew_socket(target);
+        long r = keep_socket(target) ? 0 : renew_socket(target);
         return r ? r : exchange_with_fragmentation(pdu, target);
     }
 
     long send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmsSnmpPacketList** out) override;
 
 private:
+    // A walk's session goes on with its socket while the target keeps its address kind and port.
+    bool keep_socket(const IPmsSnmpTarget* target) const {
+        const IPmcNetworkAddress* local = socket_ ? socket_->get_local_address() : nullptr;
+        return keep_socket_ && local && local->get_kind() == target->get_address()->get_kind() &&
+               (target->get_port() == 0 || target->get_port() == local->get_port());
+    }
+
     // Every request gets a new local port, unless the target fixes it.
     long renew_socket(const IPmsSnmpTarget* target) {
         socket_.reset();
@@ -98,6 +105,7 @@ private:
     long send_request(const IPmsRawPacket* request, const IPmcNetworkAddress* destination);
 
     const IPmsSessionClock* clock_;
+    const bool keep_socket_;
     Held<DataGramSocket> socket_;
 };
 
@@ -321,8 +329,15 @@ IPmsSession* pms_create_request_session(long* result) {
 
 // A session without a clock could not count a wait down, so none is made.
 IPmsSession* pms_create_request_session_with_clock(const IPmsSessionClock* clock, long* result) {
-    auto* s = clock ? new (std::nothrow) CRequestSession(clock) : nullptr;
+    auto* s = clock ? new (std::nothrow) CRequestSession(clock, false) : nullptr;
     set_result(result, !clock ? PMC_E_INVALID : s ? PMC_OK : PMC_E_NOMEM);
+    return s;
+}
+
+// A session that keeps its socket from one request to the next, for the requests of one walk.
+IPmsSession* pms_create_walk_request_session(long* result) {
+    auto* s = new (std::nothrow) CRequestSession(pms_steady_clock(), true);
+    set_result(result, s ? PMC_OK : PMC_E_NOMEM);
     return s;
 }
 

@@ -25,11 +25,16 @@ public:
 class SessionDispatcher : public IPmsSession {};
 
 SessionDispatcher* pms_create_session_dispatcher(long* result);
+// A dispatcher for one walk: its community session keeps one socket for all the walk's requests
+// instead of a fresh one per request, which costs several system calls and a port each.
+SessionDispatcher* pms_create_walk_dispatcher(long* result);
 
 // The two session kinds: SNMPv1/v2c community targets, and SNMPv3 USM targets.
 IPmsSession* pms_create_request_session(long* result);
 IPmsSession* pms_create_v3_session(long* result);
 // A community session that counts its waits against the given clock, which must outlive it.
 IPmsSession* pms_create_request_session_with_clock(const IPmsSessionClock* clock, long* result);
+// A community session that keeps its socket from one request to the next (for walks).
+IPmsSession* pms_create_walk_request_session(long* result);
 
 }  // namespace devlink

@@ -136,6 +136,12 @@ int RunCommandLine(CLI::App& root, int argc, char** argv)
         return 0;
     } catch (const CLI::ParseError& e) {
         return ReportParseError(root, e);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "lumeno: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lumeno: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

@@ -17,7 +17,8 @@ std::string UsageLine(const CLI::App& app);
 // Makes root the lumeno command, with --help and --version; before any command is added, so
 // that they share its help format.
 void ConfigureRoot(CLI::App& root);
-// Parses argv and runs the command it names; the exit status: 0 done, 1 failed, 2 wrong use.
+// Parses argv and runs the command it names; the exit status: 0 done, 1 failed, 2 wrong use (a
+// command's failure is one line on standard error).
 int RunCommandLine(CLI::App& root, int argc, char** argv);
 
 }  // namespace lumeno

@@ -124,6 +124,28 @@ std::string FailedName(const IPmsPdu* answer, const std::vector<std::string>& na
     return index >= 1 && index <= static_cast<long>(names.size()) ? names[static_cast<size_t>(index - 1)] : "";
 }
 
+// The name of an answer's first binding, empty when there is none.
+std::string FirstName(const IPmsPdu* answer)
+{
+    const IPmsVarBindList* bindings = answer ? answer->get_varbinds() : nullptr;
+    const IPmsVarBind* binding = bindings ? bindings->get(0) : nullptr;
+    const IPmsOid* name = binding ? binding->get_oid() : nullptr;
+    return name && name->get_text() ? name->get_text() : "";
+}
+
+// SNMPv1 answers a GetNext past the end of the agent's view with noSuchName, which snmpwalk
+// shows as "End of MIB". The facade's walk ends there without saying why, so the last name
+// printed is asked once more to tell the end of the view from the end of the subtree.
+void PrintEndOfView(const SnmpOptions& o, const std::string& last)
+{
+    constexpr long kNoSuchName = 2;
+    if (last.empty()) return;
+    Held<IPmsSnmpTarget> target = MakeTarget(o);
+    Held<IPmsPdu> pdu = MakePdu(PMS_PDU_GETNEXT, {last});
+    Exchange(o, pdu.get(), target.get());
+    if (pdu->get_error_status() == kNoSuchName) PrintLine("End of MIB");
+}
+
 // GetNext walk through the get-data facade, as the driver's callers walk (SNMPv1).
 long FacadeWalk(const SnmpOptions& o, long* printed)
 {
@@ -139,8 +161,10 @@ long FacadeWalk(const SnmpOptions& o, long* printed)
     r = data->add_get_oid(o.rest[0].c_str(), false);
     if (r == 0) r = data->walk(list.get(), o.rest[0].c_str());
     auto* it = list->create_iterator(nullptr);
-    for (IPmsPdu* pdu; it && (pdu = list->get(it)) != nullptr; list->next(it), ++*printed) PrintBindings(pdu);
+    const IPmsPdu* last = nullptr;
+    for (IPmsPdu* pdu; it && (pdu = list->get(it)) != nullptr; list->next(it), ++*printed) PrintBindings(last = pdu);
     if (it) list->release_iterator(it);
+    if (r == 0) PrintEndOfView(o, FirstName(last));
     return r == PMC_E_NOELEMENT ? 0 : r;
 }
 

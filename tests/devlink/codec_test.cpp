@@ -135,12 +135,30 @@ TEST(DevlinkCodec, LongOidRoundTrip) {
     EXPECT_TRUE(back.pdu->equals(m.pdu));
 }
 
-TEST(DevlinkCodec, OneSubidOidFails) {
-    Msg m;
-    m.pdu->set_type(0);
-    m.pdu->add(pms_create_oid("1", nullptr), nullptr);
-    Bytes b;
-    EXPECT_EQ(encode(m, &b), -2);
+// A one-arc name goes out as the common SNMP tools send it (snmpgetnext -d shows 06 01 0N);
+// an arc above 2 has no encoding at all.
+TEST(DevlinkCodec, OneSubidOidGoesOutAsItsArc) {
+    const struct {
+        const char* oid;
+        long result;
+        Bytes binding;  // the message's last bytes: the binding with its NULL value
+    } cases[] = {
+        {"0", 0, {0x30, 0x05, 0x06, 0x01, 0x00, 0x05, 0x00}},
+        {"1", 0, {0x30, 0x05, 0x06, 0x01, 0x01, 0x05, 0x00}},
+        {"2", 0, {0x30, 0x05, 0x06, 0x01, 0x02, 0x05, 0x00}},
+        {"3", -2, {}},
+        {"40", -2, {}},
+    };
+    for (const auto& c : cases) {
+        Msg m;
+        m.pdu->set_type(1);
+        m.pdu->add(pms_create_oid(c.oid, nullptr), nullptr);
+        Bytes b;
+        ASSERT_EQ(encode(m, &b), c.result) << c.oid;
+        if (c.result) continue;
+        ASSERT_GE(b.size(), c.binding.size()) << c.oid;
+        EXPECT_EQ(Bytes(b.end() - static_cast<long>(c.binding.size()), b.end()), c.binding) << c.oid;
+    }
 }
 
 Bytes get_request() {

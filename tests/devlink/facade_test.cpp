@@ -175,7 +175,9 @@ TEST_F(FacadeTest, AWalkToTheEndOfTheAgentsViewEnds)
 }
 
 // Answers no honest agent gives end a write or a walk with an error, never with success, and
-// a walk never asks without end.
+// a walk never asks without end. No request is sent twice (the agent answers each at once), and
+// a walk's requests all come from one socket: a fresh socket per request costs a walk of
+// thousands of names a third of its time.
 TEST_F(FacadeTest, HostileAnswersAreErrors)
 {
     using Mode = HostileAgent::Mode;
@@ -212,6 +214,7 @@ TEST_F(FacadeTest, HostileAnswersAreErrors)
         }
         EXPECT_EQ(list->size(), c.answers);
         EXPECT_EQ(hostile.requests(), c.requests);
+        EXPECT_EQ(hostile.source_ports(), 1u) << "every request of one operation from one local port";
         list->release();
     }
     EXPECT_EQ(pmc_agent_status_of(pmc_agent_status_result(18)), 18);

@@ -49,10 +49,20 @@ void HostileAgent::Serve()
         const ssize_t n = recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
         if (n <= 0 || from.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) continue;
         ++requests_;
+        {
+            std::lock_guard<std::mutex> hold(ports_lock_);
+            ports_.insert(ntohs(from.sin_port));
+        }
         const std::string answer = AnswerTo(std::string(buf, static_cast<size_t>(n)));
         if (!answer.empty())
             sendto(fd_, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from);
     }
+}
+
+size_t HostileAgent::source_ports() const
+{
+    std::lock_guard<std::mutex> hold(ports_lock_);
+    return ports_.size();
 }
 
 std::string HostileAgent::NextName(const std::string& asked)

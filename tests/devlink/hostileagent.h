@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -26,6 +28,8 @@ public:
     unsigned short port() const { return port_; }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
     long requests() const { return requests_; }
+    // How many local ports the requests came from (a walk that keeps its socket uses one).
+    size_t source_ports() const;
 
     static constexpr int kLifetimeSeconds = 120;
     static constexpr long kMaxRequests = 200000;
@@ -42,6 +46,8 @@ private:
     unsigned short port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<long> requests_{0};
+    mutable std::mutex ports_lock_;
+    std::set<unsigned short> ports_;  // the source ports of the requests
     std::string base_;  // the first name asked by GetNext
     long nexts_ = 0;    // GetNext requests answered
     std::thread thread_;

@@ -30,6 +30,9 @@ const std::string kSysObjectId = "1.3.6.1.2.1.1.2.0";
 const std::string kSysUpTime = "1.3.6.1.2.1.1.3.0";
 const std::string kMissing = "1.3.6.1.2.1.1.99.0";
 const std::string kLastSubtree = "1.3.6.1.6.3.16.1.5.2.1.6";  // the last column of a stock agent's view
+// A community that sees only the test's own values, none of which changes between two walks,
+// so a walk of the whole view from a one-arc name compares line by line.
+const std::string kSteadyCommunity = "steady";
 
 testsupport::SnmpAgentConfig Config()
 {
@@ -41,6 +44,8 @@ testsupport::SnmpAgentConfig Config()
     config.values.push_back({kNegative, "integer", "-12"});
     config.values.push_back({kGauge, "unsigned", "4000000000"});
     config.values.push_back({kOctets, "octet_str", "\"start\""});
+    config.extraLines.push_back("view steadyview included .1.3.6.1.4.1.47301");
+    config.extraLines.push_back("rocommunity " + kSteadyCommunity + " 127.0.0.1 -V steadyview");
     return config;
 }
 
@@ -109,6 +114,7 @@ TEST_F(NetSnmpCompareTest, WalksPrintWhatNetSnmpWalksPrint)
         std::string tool;
         std::vector<std::string> theirs;
         std::string oid;
+        std::string community = "public";
     } cases[] = {
         {{"bulkwalk", "-v", "2c"}, "snmpbulkwalk", {"-v", "2c"}, kValues},
         {{"bulkwalk", "-v", "2c", "-Cr3"}, "snmpbulkwalk", {"-v", "2c", "-Cr3"}, kTable},
@@ -120,6 +126,13 @@ TEST_F(NetSnmpCompareTest, WalksPrintWhatNetSnmpWalksPrint)
         {{"bulkwalk", "-v", "2c"}, "snmpbulkwalk", {"-v", "2c"}, kSysDescr},
         {{"walk", "-v", "1"}, "snmpwalk", {"-v", "1"}, kSysDescr},
         {{"bulkwalk", "-v", "2c"}, "snmpbulkwalk", {"-v", "2c"}, kMissing},
+        {{"walk", "-v", "1"}, "snmpwalk", {"-v", "1"}, kLastSubtree},  // "End of MIB" at the end of the view
+        // One-arc names go out as the tools send them: the whole view, or nothing below "0".
+        {{"walk", "-v", "1"}, "snmpwalk", {"-v", "1"}, "1", kSteadyCommunity},
+        {{"walk", "-v", "2c"}, "snmpwalk", {"-v", "2c"}, "1", kSteadyCommunity},
+        {{"bulkwalk", "-v", "2c"}, "snmpbulkwalk", {"-v", "2c"}, "1", kSteadyCommunity},
+        {{"walk", "-v", "1"}, "snmpwalk", {"-v", "1"}, "0", kSteadyCommunity},
+        {{"walk", "-v", "2c"}, "snmpwalk", {"-v", "2c"}, "0", kSteadyCommunity},
         {{"bulkwalk", "-v", "3", "-u", kUserShaAes, "-l", "authPriv", "-a", "SHA", "-A", kAuthPass, "-x", "AES", "-X",
           kPrivPass},
          "snmpbulkwalk",
@@ -129,16 +142,17 @@ TEST_F(NetSnmpCompareTest, WalksPrintWhatNetSnmpWalksPrint)
     for (const Case& c : cases) {
         std::vector<std::string> ours = {"snmp"};
         ours.insert(ours.end(), c.ours.begin(), c.ours.end());
+        if (c.theirs[1] != "3") ours.insert(ours.end(), {"-c", c.community});
         ours.insert(ours.end(), {agent_->address(), c.oid});
         std::vector<std::string> theirs = c.theirs;
-        if (c.theirs[1] != "3") theirs.insert(theirs.end(), {"-c", "public"});
+        if (c.theirs[1] != "3") theirs.insert(theirs.end(), {"-c", c.community});
         theirs.insert(theirs.end(), {agent_->address(), c.oid});
         const auto a = RunLumeno(ours);
         const auto b = Theirs(c.tool, theirs);
         ASSERT_EQ(b.status, 0) << c.tool << " " << c.oid << ": " << b.err;
         EXPECT_EQ(a.status, 0) << c.ours[0] << " " << c.oid << ": " << a.err;
         EXPECT_EQ(a.out, b.out) << c.ours[0] << " " << c.oid;
-        EXPECT_FALSE(a.out.empty() && c.oid != kMissing) << "a walk that prints nothing compares with nothing";
+        EXPECT_FALSE(a.out.empty() && c.oid != kMissing && c.oid != "0") << "a walk that prints nothing compares with nothing";
     }
 }
 

@@ -138,6 +138,7 @@ TEST(SnmpCommandHostileTest, BulkWalkOfAnEndlessSubtreeStops)
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 50000);
     EXPECT_NE(r.out.find(kTable + ".50000 = INTEGER: 1\n"), std::string::npos);
     EXPECT_EQ(endless.requests(), 5001) << "ten names an answer; the last answer's names pass the bound";
+    EXPECT_EQ(endless.source_ports(), 1u) << "the walk keeps one socket for all its requests";
 }
 
 }  // namespace
