@@ -4,6 +4,8 @@
 
 #include <cups/ppd.h>
 
+#include <string>
+
 #include "platform/win32.h"
 
 namespace psdriver {
@@ -14,5 +16,9 @@ bool IsInstallableOption(ppd_file_t* ppd, const char* keyword);
 // Marks every installable option the printer's FeatureKeyword names (with a choice the PPD
 // has); options it does not name keep the PPD's default.
 void MarkInstalledOptions(ppd_file_t* ppd, HANDLE hPrinter);
+
+// Sets one option in the printer's FeatureKeyword (replacing the keyword's record, or adding
+// one), with its size, as one transaction of the store; false when nothing was written.
+bool StoreInstalledOption(HANDLE hPrinter, const std::string& keyword, const std::string& option);
 
 }  // namespace psdriver

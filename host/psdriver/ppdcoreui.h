@@ -17,8 +17,12 @@ public:
     ULONG AddRef() override { return ++m_cRef; }
     ULONG Release() override { return --m_cRef; }  // owned by the host
 
-    HRESULT DrvGetDriverSetting(PVOID, LPCSTR, PVOID, DWORD, PDWORD, PDWORD) override { return E_NOTIMPL; }
-    HRESULT DrvUpgradeRegistrySetting(HANDLE, LPCSTR, LPCSTR) override { return E_NOTIMPL; }
+    // The current option of a PPD or "%" feature; the OEMGDS_ constants ask for the driver's
+    // private DEVMODE, which this driver does not keep (E_NOTIMPL).
+    HRESULT DrvGetDriverSetting(PVOID pci, LPCSTR pszFeature, PVOID pOutput, DWORD cbSize, PDWORD pcbNeeded,
+                                PDWORD pdwOptionsReturned) override;
+    // Stores an installable option of the PPD as the printer's own (its FeatureKeyword).
+    HRESULT DrvUpgradeRegistrySetting(HANDLE hPrinter, LPCSTR pszFeature, LPCSTR pszOption) override;
     HRESULT DrvUpdateUISetting(PVOID, PVOID, DWORD, DWORD) override { return S_OK; }
 
     HRESULT GetOptions(POEMUIOBJ, DWORD, LPCSTR pmszFeaturesRequested, DWORD cbIn, LPSTR pmszFeatureOptionBuf,

@@ -51,6 +51,15 @@ void ControlBinding::ShowState(HWND hWnd, ItemState state)
     ShowWindow(hWnd, state == ITEMSTATE_HIDDEN ? SW_HIDE : SW_SHOWNA);
 }
 
+std::u16string ControlBinding::WindowText(HWND hWnd)
+{
+    const int nLength = GetWindowTextLengthW(hWnd);
+    std::u16string text(static_cast<size_t>(nLength) + 1, u'\0');
+    GetWindowTextW(hWnd, text.data(), nLength + 1);
+    text.resize(static_cast<size_t>(nLength));
+    return text;
+}
+
 // Looks the windows up and the item in the engine; an item the engine lacks hides both.
 bool ControlBinding::Bind(PageBase* pPage)
 {

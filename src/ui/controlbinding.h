@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/commctrl.h"
 #include "platform/ui/controls.h"
 #include "ui/itemstate.h"
 
@@ -58,17 +59,20 @@ public:
     virtual bool OnCommand(WORD /*wCode*/) { return false; }
     // A click on the picture tied to this control.
     virtual void OnActivate() {}
+    // A new value of a date-time picker; true when handled.
+    virtual bool OnDateTimeChange(const NMDATETIMECHANGE* /*pChange*/) { return false; }
     // Before apply or OK; false refuses.
     virtual bool Validate() { return true; }
 
     void ShowControlState();
     void ShowLabelState();
-    bool OwnsWindow(HWND hWnd) const { return hWnd && hWnd == m_hControl; }
-    bool OwnsControl(WORD wId) const { return wId == m_wControlId; }
+    // Kinds with more than one control (a radio group) own each of them.
+    virtual bool OwnsWindow(HWND hWnd) const { return hWnd && hWnd == m_hControl; }
+    virtual bool OwnsControl(WORD wId) const { return wId == m_wControlId; }
     bool OwnsLabel(HWND hWnd) const { return hWnd && hWnd == m_hLabel; }
     DWORD GetHelpContext() const { return m_dwHelpContext; }
     // Finds the item in the page's engine; an unknown item hides the control and fails.
-    bool Bind(PageBase* pPage);
+    virtual bool Bind(PageBase* pPage);
 
     LPCSTR Name() const { return m_name.c_str(); }
     WORD ControlId() const { return m_wControlId; }
@@ -87,6 +91,8 @@ protected:
     std::string CurrentOption() const;
     // Asks the page for one refresh of every binding.
     void RequestRefresh() const;
+    // The whole text of a window.
+    static std::u16string WindowText(HWND hWnd);
     // Shows or greys a window as the state says.
     static void ShowState(HWND hWnd, ItemState state);
 

@@ -95,6 +95,7 @@ bool PageBase::RouteNotify(PageMessage& msg)
     case PSN_APPLY: return OnApply(msg);
     case PSN_RESET: return OnReset(msg);
     case PSN_HELP: return OnPageHelp(msg);
+    case DTN_DATETIMECHANGE: return OnDateTimeChange(msg);
     default: return false;
     }
 }
@@ -149,7 +150,12 @@ bool PageBase::OnKillActive(PageMessage& /*msg*/)
 bool PageBase::OnApply(PageMessage& msg)
 {
     SetResult(PSNRET_INVALID);
-    if (!ValidateBindings()) return true;
+    if (!ValidateBindings()) {
+        // A refusal's message box and the text it puts back send messages of their own, whose
+        // answers overwrite this one: the refusal is answered again.
+        SetResult(PSNRET_INVALID);
+        return true;
+    }
     if (!Engine().Commit()) {
         msg.lResult = PSNRET_INVALID_NOCHANGEPAGE;
         SetResult(PSNRET_INVALID_NOCHANGEPAGE);
@@ -245,6 +251,14 @@ bool PageBase::OnDrawItem(PageMessage& msg)
     if (!pItem) return false;
     ControlBinding* pBinding = FindBinding(static_cast<WORD>(pItem->CtlID));
     return pBinding && pBinding->DrawItem(pItem);
+}
+
+// A date-time picker's new value goes to its binding.
+bool PageBase::OnDateTimeChange(PageMessage& msg)
+{
+    const auto* pChange = reinterpret_cast<const NMDATETIMECHANGE*>(msg.lParam);
+    ControlBinding* pBinding = FindBinding(static_cast<WORD>(pChange->nmhdr.idFrom));
+    return pBinding && pBinding->OnDateTimeChange(pChange);
 }
 
 // A tied picture was clicked: its list moves on to the next usable option.

@@ -99,6 +99,7 @@ private:
     bool Route(PageMessage& msg);
     bool RouteNotify(PageMessage& msg);
     bool OnDrawItem(PageMessage& msg);
+    bool OnDateTimeChange(PageMessage& msg);
     bool OnActivateControl(PageMessage& msg);
     bool OnHelpRequest(PageMessage& msg);
     bool OnContextMenu(PageMessage& msg);

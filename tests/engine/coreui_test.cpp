@@ -3,11 +3,13 @@
 // and the buffer rules of every list answer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../support/processrun.h"
 #include "../support/tempdir.h"
+#include "platform/spooler.h"
 #include "uisession.h"
 
 namespace {
@@ -206,6 +208,71 @@ TEST_F(CoreUITest, ListAnswersReportTheSizeTheyNeed)
     EXPECT_EQ(one[0], '\0');
     EXPECT_EQ(ui_->EnumConstrainedOptions(nullptr, 0, "NoSuchFeature", one, sizeof one, &cb), E_INVALIDARG);
     EXPECT_EQ(ui_->WhyConstrained(nullptr, 0, "Duplex", "Sideways", one, sizeof one, &cb), E_INVALIDARG);
+}
+
+TEST_F(CoreUITest, DriverSettingIsTheCurrentOptionOfAFeature)
+{
+    Open("Lumeno 4100DN");
+    DWORD set = 0;
+    ASSERT_EQ(Set({"Duplex", "DuplexTumble", "%PagePerSheet", "4"}, &set), S_OK);
+    struct Case {
+        const char* feature;
+        HRESULT hr;
+        const char* option;
+    };
+    const Case cases[] = {
+        {"Duplex", S_OK, "DuplexTumble"},
+        {"%PagePerSheet", S_OK, "4"},
+        {"QNDuplexOption", S_OK, "True"},
+        {"NoSuchFeature", E_FAIL, ""},
+    };
+    for (const Case& c : cases) {
+        char buf[64] = {};
+        DWORD needed = 0, count = 9;
+        EXPECT_EQ(ui_->DrvGetDriverSetting(nullptr, c.feature, buf, sizeof buf, &needed, &count), c.hr) << c.feature;
+        EXPECT_STREQ(buf, c.option) << c.feature;
+        EXPECT_EQ(count, c.hr == S_OK ? 1u : 0u) << c.feature;
+        if (c.hr == S_OK) {
+            EXPECT_EQ(needed, std::strlen(c.option) + 1) << c.feature;
+        }
+    }
+    char small[4] = {};
+    DWORD needed = 0, count = 9;
+    EXPECT_EQ(ui_->DrvGetDriverSetting(nullptr, "Duplex", small, sizeof small, &needed, &count), E_FAIL);
+    EXPECT_EQ(needed, sizeof "DuplexTumble");
+    EXPECT_EQ(count, 0u);
+    // A setting constant asks for a private DEVMODE this driver does not keep.
+    EXPECT_EQ(ui_->DrvGetDriverSetting(nullptr, reinterpret_cast<LPCSTR>(ULONG_PTR{1}), small, sizeof small, &needed, &count),
+              E_NOTIMPL);
+}
+
+TEST_F(CoreUITest, UpgradeRegistrySettingStoresOnlyAnInstallableOption)
+{
+    Open("Lumeno 4100DN");
+    std::u16string name = u"Lumeno 4100DN";
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &h, &access));
+    struct Case {
+        const char* feature;
+        const char* option;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {"QNDuplexOption", "False", S_OK},
+        {"QNDuplexOption", "Maybe", E_FAIL},    // no such choice
+        {"Duplex", "DuplexNoTumble", E_FAIL},   // a job's setting, not the printer's
+        {"NoSuchFeature", "True", E_FAIL},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui_->DrvUpgradeRegistrySetting(h, c.feature, c.option), c.hr) << c.feature << " " << c.option;
+    EXPECT_EQ(ui_->DrvUpgradeRegistrySetting(nullptr, "QNDuplexOption", "True"), E_FAIL);
+    ClosePrinter(h);
+    EXPECT_EQ(Get("QNDuplexOption"), "False");
+    // What was stored is the printer's: the next sheet sees the unit gone.
+    std::string error;
+    auto next = psdriver::UiSession::Open("Lumeno 4100DN", &error);
+    ASSERT_TRUE(next) << error;
+    EXPECT_EQ(next->Core().Option("QNDuplexOption"), "False");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/ui/dialogfont.h"
 #include "platform/ui/snapshot.h"
+#include "platform/wstring.h"
 #include "uitest.h"
 
 using namespace uitest;
@@ -344,6 +345,31 @@ TEST_F(ControlsTest, SettingTheTimeNotifiesAndShowsIt)
     bad.wMinute = 61;
     EXPECT_FALSE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&bad)));
     EXPECT_EQ(TextOf(picker), u"14:30:05");
+}
+
+TEST_F(ControlsTest, TimeShowsInTheFormatItWasGiven)
+{
+    struct Case {
+        const char16_t* format;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"' 'HH' : 'mm", u" 09 : 05"},
+        {u"H:m:s", u"9:5:7"},
+        {u"hh:mm tt", u"09:05 AM"},
+        {u"yyyy-MM-dd", u"2026-03-04"},
+        {u"d.M.yy", u"4.3.26"},
+        {u"'at' HH'h'", u"at 09h"},
+        {nullptr, u"09:05:07"},  // no format: the style's own
+    };
+    Open(IDD_TIME);
+    HWND picker = Item(IDC_TIME);
+    SYSTEMTIME time{2026, 3, 3, 4, 9, 5, 7, 0};
+    ASSERT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)));
+    for (const Case& c : cases) {
+        EXPECT_TRUE(SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(c.format)));
+        EXPECT_EQ(TextOf(picker), c.shown) << (c.format ? platform::Narrow(c.format) : "none");
+    }
 }
 
 TEST_F(ControlsTest, TabsChangeUnlessTheOwnerRefuses)

@@ -168,7 +168,13 @@ TEST_F(PluginTest, PrinterInitialisationStoresTheCapabilities)
     ASSERT_NE(h, nullptr);
     // What the plug-in stores itself: cleared first, so the event has to write it again.
     const char16_t* values[] = {u"OEMSupportJCL", u"OEMSupportBrantel", u"OEMSupportSecurePrint", u"Protocol"};
-    for (const char16_t* value : values) DeletePrinterDataW(h, value);
+    std::u16string printer = u"P";
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE hAdmin = nullptr;
+    ASSERT_TRUE(OpenPrinterW(printer.data(), &hAdmin, &access));
+    for (const char16_t* value : values) DeletePrinterDataW(hAdmin, value);
+    ClosePrinter(hAdmin);
+    for (const char16_t* value : values) ASSERT_EQ(Dword(h, value), 0xFFFFFFFFu) << platform::Narrow(value);
     std::u16string name = u"P";
     EXPECT_EQ(ui->PrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0), S_OK);
     for (const char16_t* value : {u"OEMSupportJCL", u"OEMSupportBrantel", u"OEMSupportSecurePrint"})
@@ -218,6 +224,85 @@ TEST_F(PluginTest, PrinterKeysOfThePerUserStoreFollowThePrinters)
     EXPECT_TRUE(exists(keys[2].name));   // orphaned, but not marked
     ASSERT_EQ(testsupport::RunLumeno({"printer", "delete", "P"}).status, 0);
     EXPECT_FALSE(exists(keys[0].name));
+}
+
+// What the printer initialisation writes: the capability values always, the user-entry path
+// and the network values only on a first installation.
+const char16_t* const kCapabilityValues[] = {u"OEMSupportJCL", u"OEMSupportBrantel", u"OEMSupportSecurePrint"};
+const char16_t* const kFirstInstallValues[] = {u"UserEntrySubPath", u"OEMCommunityName", u"OEMNetAddress"};
+
+bool HasValue(HANDLE h, const char16_t* name)
+{
+    DWORD type = 0, needed = 0;
+    BYTE data[512];
+    return GetPrinterDataW(h, name, &type, data, sizeof data, &needed) == ERROR_SUCCESS;
+}
+
+// Clears what the initialisation writes, so each event has to write it again.
+void ClearInitialisation(const char16_t* printer)
+{
+    std::u16string name = printer;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &h, &access));
+    for (const char16_t* value : kCapabilityValues) DeletePrinterDataW(h, value);
+    for (const char16_t* value : kFirstInstallValues) DeletePrinterDataW(h, value);
+    for (const char16_t* value : kCapabilityValues) EXPECT_FALSE(HasValue(h, value)) << platform::Narrow(value);
+    ClosePrinter(h);
+}
+
+TEST_F(PluginTest, UpgradePrinterStoresTheCapabilitiesWithoutTheFirstInstallSteps)
+{
+    IPrintOemUI* ui = Create(IID_IPrintOemUI);
+    ASSERT_NE(ui, nullptr);
+    HANDLE h = AddPrinter("P", "FILE:");
+    ASSERT_NE(h, nullptr);
+    ClearInitialisation(u"P");
+    std::u16string name = u"P", oldDirectory = u"/old";
+    DRIVER_UPGRADE_INFO_1W info{name.data(), oldDirectory.data()};
+    EXPECT_EQ(ui->UpgradePrinter(1, reinterpret_cast<BYTE*>(&info)), S_OK);
+    for (const char16_t* value : kCapabilityValues) EXPECT_TRUE(HasValue(h, value)) << platform::Narrow(value);
+    for (const char16_t* value : kFirstInstallValues) EXPECT_FALSE(HasValue(h, value)) << platform::Narrow(value);
+    ClosePrinter(h);
+
+    std::u16string missing = u"No such printer";
+    DRIVER_UPGRADE_INFO_1W gone{missing.data(), oldDirectory.data()};
+    EXPECT_EQ(ui->UpgradePrinter(1, reinterpret_cast<BYTE*>(&gone)), E_FAIL);
+    EXPECT_EQ(ui->UpgradePrinter(1, nullptr), E_FAIL);
+}
+
+TEST_F(PluginTest, DriverEventInitialisesOnlyForAVersion3Record)
+{
+    struct Case {
+        DWORD event;
+        DWORD level;
+        DWORD version;
+        const char16_t* printer;
+        bool initialises;
+    };
+    const Case cases[] = {
+        {DRIVER_EVENT_INITIALIZE, 3, 3, u"P", true},
+        {DRIVER_EVENT_INITIALIZE, 3, 2, u"P", false},
+        {DRIVER_EVENT_INITIALIZE, 2, 3, u"P", false},
+        {DRIVER_EVENT_DELETE, 3, 3, u"P", false},
+        {DRIVER_EVENT_INITIALIZE, 3, 3, u"No such printer", false},  // nothing to initialise, still S_OK
+    };
+    IPrintOemUI* ui = Create(IID_IPrintOemUI);
+    ASSERT_NE(ui, nullptr);
+    HANDLE h = AddPrinter("P", "FILE:");
+    ASSERT_NE(h, nullptr);
+    for (const Case& c : cases) {
+        ClearInitialisation(u"P");
+        std::u16string printer = c.printer;
+        DRIVER_INFO_3W info{};
+        info.cVersion = c.version;
+        info.pName = printer.data();
+        EXPECT_EQ(ui->DriverEvent(c.event, c.level, reinterpret_cast<BYTE*>(&info), 0), S_OK) << c.event << "/" << c.level;
+        for (const char16_t* value : kCapabilityValues) EXPECT_EQ(HasValue(h, value), c.initialises) << c.event << "/" << c.level << "/" << c.version;
+        for (const char16_t* value : kFirstInstallValues) EXPECT_EQ(HasValue(h, value), c.initialises) << c.event << "/" << c.level << "/" << c.version;
+    }
+    EXPECT_EQ(ui->DriverEvent(DRIVER_EVENT_INITIALIZE, 3, nullptr, 0), S_OK);
+    ClosePrinter(h);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The date-time picker: a date or a time of day, shown in its format and set by the person.
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "platform/ui/commctrl.h"
 #include "platform/ui/dialog.h"
@@ -15,6 +16,7 @@ namespace {
 struct DateTimeState : ControlState {
     SYSTEMTIME time{};
     bool none = false;
+    std::u16string format;  // empty: the style's own form
     void Describe(WindowNode&) const override {}
 };
 
@@ -38,13 +40,59 @@ bool Valid(const SYSTEMTIME& t)
     return t.wDay <= inMonth && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
 }
 
-// The text shown: the time of day in 24-hour form for DTS_TIMEFORMAT, else the short date.
+// One field of a custom format: the run of one letter, as long as it is.
+std::u16string FormatField(WCHAR letter, size_t run, const SYSTEMTIME& t)
+{
+    int value = -1;
+    switch (letter) {
+    case u'H': value = t.wHour; break;
+    case u'h': value = t.wHour % 12 == 0 ? 12 : t.wHour % 12; break;
+    case u'm': value = t.wMinute; break;
+    case u's': value = t.wSecond; break;
+    case u'd': value = t.wDay; break;
+    case u'M': value = t.wMonth; break;
+    case u'y': value = run >= 3 ? t.wYear : t.wYear % 100; break;
+    case u't': return std::u16string(t.wHour < 12 ? u"AM" : u"PM").substr(0, run >= 2 ? 2 : 1);
+    default: return std::u16string(run, letter);
+    }
+    char digits[8];
+    std::snprintf(digits, sizeof digits, run >= 2 ? "%02d" : "%d", value);
+    return std::u16string(digits, digits + std::char_traits<char>::length(digits));
+}
+
+// A custom format: quoted text stands as it is, each run of a field letter is that field.
+std::u16string FormatCustom(const std::u16string& format, const SYSTEMTIME& t)
+{
+    std::u16string text;
+    for (size_t i = 0; i < format.size();) {
+        if (format[i] == u'\'') {
+            const size_t end = format.find(u'\'', i + 1);
+            text += format.substr(i + 1, (end == std::u16string::npos ? format.size() : end) - i - 1);
+            i = end == std::u16string::npos ? format.size() : end + 1;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < format.size() && format[i + run] == format[i]) ++run;
+        text += FormatField(format[i], run, t);
+        i += run;
+    }
+    return text;
+}
+
+// The text shown: the custom format when one is set, else the time of day in 24-hour form for
+// DTS_TIMEFORMAT, else the short date.
 void ShowTime(HWND picker, const DateTimeState& state)
 {
     WindowRecord* record = Live(picker);
     if (!record) return;
     char text[32] = "";
     const SYSTEMTIME& t = state.time;
+    if (!state.none && !state.format.empty()) {
+        record->text = FormatCustom(state.format, t);
+        MarkChanged();
+        InvalidateRect(picker, nullptr, TRUE);
+        return;
+    }
     if (state.none)
         text[0] = 0;
     else if ((record->style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT)
@@ -112,6 +160,11 @@ LRESULT DateTimeProc(HWND picker, UINT message, WPARAM wParam, LPARAM lParam)
         *reinterpret_cast<SYSTEMTIME*>(lParam) = state->time;
         return GDT_VALID;
     case DTM_SETSYSTEMTIME: return state ? SetTime(picker, *state, wParam, reinterpret_cast<const SYSTEMTIME*>(lParam)) : FALSE;
+    case DTM_SETFORMATW:
+        if (!state) return FALSE;
+        state->format = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+        ShowTime(picker, *state);
+        return TRUE;
     case UIM_SETTIME: UserSets(picker, reinterpret_cast<const SYSTEMTIME*>(lParam)); return 0;
     default: return DefWindowProcW(picker, message, wParam, lParam);
     }

@@ -1,0 +1,55 @@
+// A text typed into an edit, checked against its `FieldRule` as it is typed and again before
+// OK: a change that makes the text too long, or (with strict typing) brings a character the
+// rule does not allow, is undone at once; any other change is stored.
+#pragma once
+
+#include <string>
+
+#include "ui/controlbinding.h"
+#include "ui/fieldrule.h"
+
+// Strings of the field messages.
+constexpr UINT IDS_FIELD_LENGTH = 23035;  // "Invalid %s. Specify within a range of %d to %d characters. "
+
+// Shows the message of a refused text: its display name and the rule's length limits.
+void ShowFieldMessage(HWND hOwner, HMODULE hResources, UINT uTextId, const std::string& displayName, const FieldRule& rule);
+
+struct TextFieldOptions {
+    bool bStrictTyping = false;
+    // Whether a refused text is replaced by the stored one (not for a password, which is never
+    // shown back).
+    bool bRestoreStored = true;
+    // The message of an empty required text; 0: the general one.
+    UINT uEmptyMessageId = 0;
+};
+
+class TextFieldBinding : public ControlBinding {
+public:
+    // pRules: the dialog's rule table (ended by control id 0), which must hold this control.
+    TextFieldBinding(const BindingDescription& desc, const FieldRule* pRules, const TextFieldOptions& options,
+                     DWORD dwHelpContext = 0);
+
+    bool Bind(PageBase* pPage) override;
+    void Init() override;
+    void Refresh() override;
+    bool OnCommand(WORD wCode) override;
+    bool Validate() override;
+
+    // The rule in force once bound: the table's, with the model's limits laid over it.
+    const FieldRule& Rule() const { return m_rule; }
+
+private:
+    std::u16string StoredText() const;
+    // Writes the text with the caret as given; the change it causes is not checked again.
+    void ShowText(const std::u16string& text, DWORD dwSelStart, DWORD dwSelEnd);
+    void OnTyped();
+
+    const FieldRule* m_pRules;
+    TextFieldOptions m_options;
+    FieldRule m_rule{};
+    // The last text the field accepted, with its caret, for undoing a refused change.
+    std::u16string m_accepted;
+    DWORD m_dwAcceptedStart = 0;
+    DWORD m_dwAcceptedEnd = 0;
+    bool m_bWriting = false;
+};
