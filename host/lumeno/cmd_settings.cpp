@@ -164,7 +164,11 @@ void Set(const SettingsRequest& r)
     if (FindTreeSetting(p, r.keyword, &tree)) {
         // "$FitToPage" is chosen by the paper size the tree lists; it stores the size's position.
         if (r.keyword != kFitToPage) CheckValue(p, r.keyword, r.value);
-        UpdateStore([&] { ChooseInTree(p, tree, r.value); });
+        // Damaged saved settings are reported, not replaced by the sheet's defaults on OK.
+        UpdateStore([&] {
+            Load(p);
+            ChooseInTree(p, tree, r.value);
+        });
         return;
     }
     UpdateStore([&] { SetIn(p, r.keyword, r.value); });
