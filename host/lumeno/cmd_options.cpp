@@ -13,6 +13,7 @@
 #include "common/preconfig.h"
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
+#include "itemnames.h"
 #include "jsonout.h"
 #include "printers.h"
 #include "usersettings.h"
@@ -77,7 +78,8 @@ std::vector<Setting> CollectSettings(const Printer& p)
         if (!e->pszOptions) continue;
         char sz[SETTINGS_WORK_SIZE] = {};
         reader.GetText(e->pszKeyword, sz, sizeof sz);
-        out.push_back({e->pszKeyword, e->pszKeyword, KeywordChoices(*e), sz});
+        const std::string name = OwnItemName(e->pszKeyword);
+        out.push_back({e->pszKeyword, name.empty() ? e->pszKeyword : name, KeywordChoices(*e), sz});
     }
     return out;
 }

@@ -22,11 +22,14 @@
 #include "printers.h"
 #include "../privatevalue.h"
 #include "storeupdate.h"
+#include "treesetting.h"
 #include "usersettings.h"
 
 namespace lumeno {
 
 namespace {
+
+constexpr const char* kFitToPage = "$FitToPage";
 
 std::string TypedValueText(const std::string& keyword, SettingsReader& reader)
 {
@@ -70,10 +73,58 @@ void Get(const SettingsRequest& r)
     std::printf("%s\n", sz);
 }
 
-// Changes one setting: the stored settings are read, changed and written back in one
+// The PPD's feature a keyword names (in the PPD's own prefix); null when it has none.
+const PpdOption* FindPpdOption(const std::vector<PpdOption>& ppd, const std::string& mapped)
+{
+    for (const PpdOption& o : ppd)
+        if (o.keyword == mapped) return &o;
+    return nullptr;
+}
+
+// The keyword in the PPD's own prefix.
+std::string PpdKeyword(const Printer& p, const std::string& keyword)
+{
+    char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256];
+    GetPpdKeywordPrefix(p.get(), szPrefix);
+    MapKeywordToPpd(keyword.c_str(), szPrefix, szMapped, sizeof szMapped);
+    return szMapped;
+}
+
+// Refuses a value the setting cannot hold, in the words `print -o` uses; stores nothing.
+void CheckValue(const Printer& p, const std::string& keyword, const std::string& value)
+{
+    if (keyword[0] == '$') {
+        OEMPrivateDevmode scratch{};
+        InitPrivateDevmode(&scratch);
+        std::string error;
+        if (!SetPrivateValue(&scratch, keyword, value, &error)) throw Failure(error);
+        return;
+    }
+    if (const HostFeature* f = FindHostSetting(keyword)) {
+        if (const std::string why = CheckHostOption(*f, value); !why.empty()) throw Failure(why);
+        return;
+    }
+    const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());
+    const PpdOption* found = FindPpdOption(ppd, PpdKeyword(p, keyword));
+    if (!found) throw Failure("unknown keyword \"" + keyword + "\"");
+    bool ok = false;
+    for (const std::string& c : found->choices) ok = ok || c == value;
+    if (!ok) throw Failure("\"" + value + "\" is not an option of " + keyword + " (" + OptionList(found->choices) + ")");
+}
+
+// A host option of the user's settings set to the value, added when missing.
+void PutHostOption(UserSettings* s, const std::string& keyword, const std::string& value)
+{
+    for (auto& r : s->hostOptions)
+        if (r.first == keyword) return void(r.second = value);
+    s->hostOptions.emplace_back(keyword, value);
+}
+
+// Changes one setting as given: the stored settings are read, changed and written back in one
 // transaction, so that concurrent changes of other settings are kept.
 void SetIn(const Printer& p, const std::string& keyword, const std::string& value)
 {
+    CheckValue(p, keyword, value);
     UserSettings s = Load(p);
     if (keyword[0] == '$') {
         std::string error;
@@ -81,49 +132,45 @@ void SetIn(const Printer& p, const std::string& keyword, const std::string& valu
         Save(p, s);
         return;
     }
-    if (const HostFeature* f = FindHostSetting(keyword)) {
-        if (const std::string why = CheckHostOption(*f, value); !why.empty()) throw Failure(why);
-    } else {
-        char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256];
-        GetPpdKeywordPrefix(p.get(), szPrefix);
-        MapKeywordToPpd(keyword.c_str(), szPrefix, szMapped, sizeof szMapped);
-        const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());
-        const PpdOption* found = nullptr;
-        for (const PpdOption& o : ppd)
-            if (o.keyword == szMapped) found = &o;
-        if (!found) throw Failure("unknown keyword \"" + keyword + "\"");
-        bool ok = false;
-        for (const std::string& c : found->choices) ok = ok || c == value;
-        if (!ok) throw Failure("\"" + value + "\" is not an option of " + keyword + " (" + OptionList(found->choices) + ")");
-        if (found->installable) {
-            // Printer-sticky: the host keeps it in the printer's FeatureKeyword data.
-            Printer admin(p.name(), PRINTER_ALL_ACCESS);
-            auto records = ReadFeatureKeywords(admin.get());
-            bool replaced = false;
-            for (auto& r : records)
-                if (r.first == szMapped) r.second = value, replaced = true;
-            if (!replaced) records.emplace_back(szMapped, value);
-            WriteFeatureKeywords(admin.get(), records);
-            return;
-        }
-        bool replaced = false;
-        for (auto& r : s.hostOptions)
-            if (r.first == szMapped) r.second = value, replaced = true;
-        if (!replaced) s.hostOptions.emplace_back(szMapped, value);
+    if (FindHostSetting(keyword)) {
+        PutHostOption(&s, keyword, value);
         Save(p, s);
         return;
     }
+    const std::string mapped = PpdKeyword(p, keyword);
+    const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());
+    if (!FindPpdOption(ppd, mapped)->installable) {
+        PutHostOption(&s, mapped, value);
+        Save(p, s);
+        return;
+    }
+    // Printer-sticky: the host keeps it in the printer's FeatureKeyword data.
+    Printer admin(p.name(), PRINTER_ALL_ACCESS);
+    auto records = ReadFeatureKeywords(admin.get());
     bool replaced = false;
-    for (auto& r : s.hostOptions)
-        if (r.first == keyword) r.second = value, replaced = true;
-    if (!replaced) s.hostOptions.emplace_back(keyword, value);
-    Save(p, s);
+    for (auto& r : records)
+        if (r.first == mapped) r.second = value, replaced = true;
+    if (!replaced) records.emplace_back(mapped, value);
+    WriteFeatureKeywords(admin.get(), records);
 }
 
-// Changes one setting of the user's saved settings.
+// Changes one setting of the user's saved settings: an item of the Advanced tree is chosen
+// there, as a person would; any other setting is written as given. Either way the reading and
+// the writing are one transaction, so that concurrent changes of other settings are kept.
 void Set(const SettingsRequest& r)
 {
     Printer p(ResolvePrinter(r.printer));
+    TreeSetting tree;
+    if (FindTreeSetting(p, r.keyword, &tree)) {
+        // "$FitToPage" is chosen by the paper size the tree lists; it stores the size's position.
+        if (r.keyword != kFitToPage) CheckValue(p, r.keyword, r.value);
+        // Damaged saved settings are reported, not replaced by the sheet's defaults on OK.
+        UpdateStore([&] {
+            Load(p);
+            ChooseInTree(p, tree, r.value);
+        });
+        return;
+    }
     UpdateStore([&] { SetIn(p, r.keyword, r.value); });
 }
 
@@ -192,7 +239,9 @@ void AddSettingsCommands(CLI::App& root)
     AddPrinterOption(get, *r);
     get->add_option("KEYWORD", r->keyword, "a \"$\" or \"%\" keyword or a PPD option")->required();
     get->callback([r] { Get(*r); });
-    CLI::App* set = AddCommand(*settings, "set", "Change one setting; printing uses it from then on",
+    CLI::App* set = AddCommand(*settings, "set",
+                               "Change one setting as the sheet's Advanced tree would (a conflict is refused); printing "
+                               "uses it from then on",
                                "lumeno settings set --printer Office Duplex DuplexTumble");
     AddPrinterOption(set, *r);
     set->add_option("KEYWORD", r->keyword, "a \"$\" or \"%\" keyword or a PPD option")->required();

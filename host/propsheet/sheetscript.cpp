@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -50,6 +51,16 @@ bool SplitWords(const std::string& line, std::vector<std::string>* pWords)
     return true;
 }
 
+// Whether a word is a whole number, with a sign or without.
+bool IsNumber(const std::string& word)
+{
+    size_t i = word[0] == '-' || word[0] == '+' ? 1 : 0;
+    if (i == word.size()) return false;
+    for (; i < word.size(); ++i)
+        if (word[i] < '0' || word[i] > '9') return false;
+    return true;
+}
+
 // The action of one line's words; false when the verb or its arguments are wrong.
 bool ReadAction(const std::vector<std::string>& w, ScriptAction* pAction)
 {
@@ -60,6 +71,16 @@ bool ReadAction(const std::vector<std::string>& w, ScriptAction* pAction)
         return true;
     }
     if (w[0] == "check" && n == 1) return true;
+    if (w[0] == "expect" && n == 3) {
+        pAction->argument = w[1];
+        pAction->value = w[2];
+        return true;
+    }
+    if (w[0] == "spin" && n == 3 && w[1] == "to") {
+        pAction->argument = w[1];
+        pAction->value = w[2];
+        return IsNumber(w[2]);
+    }
     if (w[0] == "spin" && (n == 2 || n == 3) && (w[1] == "up" || w[1] == "down")) {
         pAction->argument = w[1];
         pAction->count = n == 3 ? std::atoi(w[2].c_str()) : 1;
@@ -100,6 +121,13 @@ std::u16string Plain(const std::u16string& text)
     return out;
 }
 
+// Whether a text continues an entry's name with one of the tree's marks: its value (": "), its
+// check box (", ") or a note in brackets (" (conflict)").
+bool IsMark(const std::u16string& rest)
+{
+    return rest.empty() || rest[0] == u':' || rest[0] == u',' || rest.rfind(u" (", 0) == 0;
+}
+
 // The index of the entry that names the text: the entry itself, or the entry followed by the
 // tree's marks (": value", " (conflict)", ...); -1 when none does.
 int EntryNamed(const std::vector<std::u16string>& items, const std::u16string& text)
@@ -107,26 +135,31 @@ int EntryNamed(const std::vector<std::u16string>& items, const std::u16string& t
     for (size_t i = 0; i < items.size(); ++i) {
         std::u16string item = items[i];
         item.erase(0, item.find_first_not_of(u' '));
-        if (item == text) return static_cast<int>(i);
-        if (item.rfind(text, 0) == 0 && (item[text.size()] == u':' || item[text.size()] == u' ' || item[text.size()] == u','))
-            return static_cast<int>(i);
+        if (item.rfind(text, 0) == 0 && IsMark(item.substr(text.size()))) return static_cast<int>(i);
     }
     return -1;
 }
 
-// Shows each message box's text on the report stream, then lets the script answer it.
+// Shows each message box's text on the report stream (and keeps it when asked to), then lets
+// the script answer it.
 class ReportingPrompt final : public platform::ui::PromptService {
 public:
-    ReportingPrompt(std::deque<std::string> answers, std::FILE* out) : m_script(std::move(answers), out), m_out(out) {}
+    ReportingPrompt(std::deque<std::string> answers, std::FILE* out, std::vector<std::string>* pMessages)
+        : m_script(std::move(answers), out), m_out(out), m_pMessages(pMessages)
+    {
+    }
     int Answer(const platform::ui::PromptRequest& request) override
     {
-        std::fprintf(m_out, "message: %s\n", platform::Narrow(request.text).c_str());
+        const std::string text = platform::Narrow(request.text);
+        std::fprintf(m_out, "message: %s\n", text.c_str());
+        if (m_pMessages) m_pMessages->push_back(text);
         return m_script.Answer(request);
     }
 
 private:
     platform::ui::ScriptPrompt m_script;
     std::FILE* m_out;
+    std::vector<std::string>* m_pMessages;
 };
 
 // The entries of a list as one line, each without the tree's indent.
@@ -149,6 +182,8 @@ public:
 private:
     bool WithSheet(const std::function<bool(const WindowNode&)>& act, std::string* error);
     bool ChooseIn(const WindowNode& sheet, UINT id, const std::string& text, std::string* error);
+    bool Expect(const WindowNode& sheet, const ScriptAction& action, std::string* error);
+    bool Spin(const WindowNode& sheet, const ScriptAction& action, std::string* error);
     bool ClickControl(HWND hWnd, std::string* error);
     bool Report(ActionResult result, const std::string& what, std::string* error);
 
@@ -186,6 +221,45 @@ bool ScriptRunner::ChooseIn(const WindowNode& sheet, UINT id, const std::string&
     return Report(platform::ui::Perform(action), "choosing \"" + text + "\"", error);
 }
 
+// Checks that the tree's row of an item shows the value: ": value" right after the item's name.
+bool ScriptRunner::Expect(const WindowNode& sheet, const ScriptAction& a, std::string* error)
+{
+    const WindowNode* pList = FindVisible(sheet, [](const WindowNode& n) { return n.id == IDC_TREE_ITEMS; });
+    if (!pList) return *error = "no tree on the page shown", false;
+    const int index = EntryNamed(pList->items, platform::Widen(a.argument));
+    if (index < 0) return *error = "no entry \"" + a.argument + "\" (there are: " + EntryList(pList->items) + ")", false;
+    std::u16string row = pList->items[static_cast<size_t>(index)];
+    row.erase(0, row.find_first_not_of(u' '));
+    const std::u16string shown = platform::Widen(a.argument + ": " + a.value);
+    // A number's row goes on with its unit after a blank.
+    const std::u16string rest = row.rfind(shown, 0) == 0 ? row.substr(shown.size()) : u"-";
+    if (IsMark(rest) || rest[0] == u' ') return true;
+    *error = "\"" + a.argument + "\" shows \"" + platform::Narrow(row) + "\", not \"" + a.value + "\"";
+    return false;
+}
+
+// Presses the number item's arrows: N times up or down, or until it shows the number asked for.
+bool ScriptRunner::Spin(const WindowNode& sheet, const ScriptAction& a, std::string* error)
+{
+    const WindowNode* p = FindVisible(sheet, [](const WindowNode& n) { return n.id == IDC_TREE_SPIN; });
+    if (!p) return *error = "the item is not a number", false;
+    bool bUp = a.argument == "up";
+    int presses = a.count;
+    if (a.argument == "to") {
+        const WindowNode* pField = FindVisible(sheet, [](const WindowNode& n) { return n.id == IDC_TREE_NUMBER; });
+        const long lShown = pField ? std::strtol(platform::Narrow(pField->text).c_str(), nullptr, 10) : 0;
+        const long lWanted = std::strtol(a.value.c_str(), nullptr, 10);
+        bUp = lWanted > lShown;
+        presses = static_cast<int>(bUp ? lWanted - lShown : lShown - lWanted);
+    }
+    for (int i = 0; i < presses; ++i) {
+        UserAction spin{ActionKind::Spin, p->handle};
+        spin.up = bUp;
+        if (!Report(platform::ui::Perform(spin), "spin", error)) return false;
+    }
+    return true;
+}
+
 bool ScriptRunner::ClickControl(HWND hWnd, std::string* error)
 {
     return Report(platform::ui::Perform({ActionKind::Click, hWnd}), "click", error);
@@ -193,27 +267,20 @@ bool ScriptRunner::ClickControl(HWND hWnd, std::string* error)
 
 bool ScriptRunner::Perform(const ScriptAction& a, std::string* error)
 {
-    std::fprintf(m_out, "> %s%s%s\n", a.verb.c_str(), a.argument.empty() ? "" : " ", a.argument.c_str());
+    std::fprintf(m_out, "> %s%s%s%s%s\n", a.verb.c_str(), a.argument.empty() ? "" : " ", a.argument.c_str(),
+                 a.value.empty() ? "" : " ", a.value.c_str());
     return WithSheet(
         [&](const WindowNode& sheet) {
             if (a.verb == "tab") return ChooseIn(sheet, static_cast<UINT>(ID_SHEET_TABS), a.argument, error);
             if (a.verb == "item") return ChooseIn(sheet, IDC_TREE_ITEMS, a.argument, error);
             if (a.verb == "choose") return ChooseIn(sheet, IDC_TREE_CHOICE, a.argument, error);
             if (a.verb == "select") return ChooseIn(sheet, static_cast<UINT>(a.control), a.argument, error);
+            if (a.verb == "expect") return Expect(sheet, a, error);
             if (a.verb == "check") {
                 const WindowNode* p = FindVisible(sheet, [](const WindowNode& n) { return n.id == IDC_TREE_CHECK; });
                 return p ? ClickControl(p->handle, error) : (*error = "the item has no check box", false);
             }
-            if (a.verb == "spin") {
-                const WindowNode* p = FindVisible(sheet, [](const WindowNode& n) { return n.id == IDC_TREE_SPIN; });
-                if (!p) return *error = "the item is not a number", false;
-                for (int i = 0; i < a.count; ++i) {
-                    UserAction spin{ActionKind::Spin, p->handle};
-                    spin.up = a.argument == "up";
-                    if (!Report(platform::ui::Perform(spin), "spin", error)) return false;
-                }
-                return true;
-            }
+            if (a.verb == "spin") return Spin(sheet, a, error);
             const std::u16string caption = platform::Widen(a.argument);
             const WindowNode* p = FindVisible(sheet, [&](const WindowNode& n) {
                 return n.className == u"Button" && Plain(n.text) == caption;
@@ -270,9 +337,9 @@ bool PerformSheetScript(const SheetScript& script, std::FILE* out, std::string* 
 }
 
 bool RunSheetScript(DocumentSheet& sheet, const SheetScript& script, std::FILE* out, SheetOutcome* pOutcome,
-                    std::string* error)
+                    std::string* error, std::vector<std::string>* pMessages)
 {
-    ReportingPrompt prompt(script.answers, out);
+    ReportingPrompt prompt(script.answers, out, pMessages);
     platform::ui::PromptService* pSaved = platform::ui::SetPromptService(&prompt);
     std::atomic<bool> finished{false};
     bool bActed = false;

@@ -53,10 +53,19 @@ void AdvancedTree::Build(FeatureEngine& engine, HMODULE hResources)
             m_items.push_back(item);
             continue;
         }
+        if (IsKwTreeButton(&rec)) {
+            item.Level = kHeadingLevel;
+            item.pName = Text(LoadText(hResources, static_cast<LONG>(rec.dwNameId)));
+            m_types.push_back({static_cast<WORD>(sizeof(OPTTYPE)), TVOT_PUSHBUTTON, 0, 0, 0, nullptr, 0});
+            item.pOptType = &m_types.back();
+            m_optionKeywords.emplace_back();
+            m_items.push_back(item);
+            continue;
+        }
         if (!engine.HasFeature(rec.pszKeyword)) continue;
         item.Level = kItemLevel;
         item.Flags = OPTIF_CALLBACK;
-        item.pName = Text(rec.dwNameId ? LoadText(hResources, static_cast<LONG>(rec.dwNameId)) : engine.DisplayName(rec.pszKeyword));
+        item.pName = Text(engine.DisplayName(rec.pszKeyword));
         OPTTYPE type{};
         type.cbSize = sizeof type;
         type.Type = static_cast<BYTE>(rec.wType & 0xFF);
@@ -68,10 +77,7 @@ void AdvancedTree::Build(FeatureEngine& engine, HMODULE hResources)
             for (const std::string& o : keywords) {
                 OPTPARAM p{};
                 p.cbSize = sizeof p;
-                LONG nameId = 0;
-                for (DWORD k = 0; k < KwOptionCount(&rec); ++k)
-                    if (o == rec.pOptions[k].pszKeyword) nameId = rec.pOptions[k].lName;
-                p.pData = Text(nameId ? LoadText(hResources, nameId) : engine.OptionDisplayName(rec.pszKeyword, o.c_str()));
+                p.pData = Text(engine.OptionDisplayName(rec.pszKeyword, o.c_str()));
                 params.push_back(p);
             }
             const auto at = std::find(keywords.begin(), keywords.end(), current);

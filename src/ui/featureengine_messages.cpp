@@ -10,6 +10,7 @@
 #include "platform/wstring.h"
 #include "ui/constraintrules.h"
 #include "ui/featureengine_internal.h"
+#include "ui/keywordinfo.h"
 
 using namespace featureengine;
 
@@ -53,6 +54,9 @@ int FeatureEngine::Show(const std::string& text, UINT uType)
 
 std::string FeatureEngine::DisplayName(LPCSTR pszKeyword)
 {
+    // The plug-in's own name for the item wins, so that messages name it as the tree does.
+    const KeywordInfo* pRecord = FindKeywordInfo(pszKeyword);
+    if (pRecord && pRecord->dwNameId) return LoadText(pRecord->dwNameId);
     const char* feature = HostFeatureOf(pszKeyword);
     WCHAR buf[128] = {};
     DWORD dwType = 0, cb = 0;
@@ -66,6 +70,13 @@ std::string FeatureEngine::DisplayName(LPCSTR pszKeyword)
 
 std::string FeatureEngine::OptionDisplayName(LPCSTR pszKeyword, LPCSTR pszOption)
 {
+    // An option list of the plug-in's own names its options itself.
+    const KeywordInfo* pRecord = FindKeywordInfo(pszKeyword);
+    const bool bOwnList = pRecord && (pRecord->wType & 0xFF) == KWT_LIST;
+    for (DWORD i = 0; bOwnList && i < KwOptionCount(pRecord); ++i) {
+        const KwOption& option = pRecord->pOptions[i];
+        if (option.lName > 0 && std::strcmp(option.pszKeyword, pszOption) == 0) return LoadText(static_cast<UINT>(option.lName));
+    }
     const char* feature = HostFeatureOf(pszKeyword);
     WCHAR buf[128] = {};
     DWORD dwType = 0, cb = 0;

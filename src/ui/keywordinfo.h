@@ -39,7 +39,7 @@ struct KeywordInfo {
     const KwExtension* pExtensions;
 };
 
-constexpr DWORD KEYWORD_INFO_COUNT = 177;
+constexpr DWORD KEYWORD_INFO_COUNT = 179;
 
 // The records in tree order.
 const KeywordInfo* GetKeywordInfo();
@@ -48,3 +48,5 @@ const KeywordInfo* FindKeywordInfo(LPCSTR pszKeyword);
 // The number of own options of a record.
 inline DWORD KwOptionCount(const KeywordInfo* p) { return p->dwFlags >> 16; }
 inline bool IsKwHeading(const KeywordInfo* p) { return p->pszKeyword[0] == '\0'; }
+// The Advanced tree's own push buttons, on every tree whatever the printer offers.
+inline bool IsKwTreeButton(const KeywordInfo* p) { return p->wType == (KWT_TREE | KWT_BUTTON); }

@@ -51,7 +51,7 @@ test('preferences in the browser: a conflict answered, Apply and OK, and the job
   await screenshot(page, 'preferences-paper-output');
 
   await (await byText(page, 'Advanced', '[role="tab"]')).click();
-  await chooseRow(page, 'BindMarginLocation');
+  await chooseRow(page, 'Binding Edge');
   await chooseOption(page, 'TopSef');
   await chooseRow(page, '2-Sided Printing');
   await screenshot(page, 'preferences-advanced');

@@ -46,6 +46,8 @@ TEST_F(OptionsTest, ListsEverySettingWithItsChoicesAndTheCurrentOne)
 {
     ASSERT_EQ(RunLumeno({"settings", "set", "-P", "Office", "Duplex", "DuplexTumble"}).status, 0);
     ASSERT_EQ(RunLumeno({"settings", "set", "-P", "Office", "%PagePerSheet", "4"}).status, 0);
+    // Proof and print keeps the job on the printer's disk: the sheet refuses it without one.
+    ASSERT_EQ(RunLumeno({"settings", "set", "-P", "Office", "KTHardDisk", "True"}).status, 0);
     ASSERT_EQ(RunLumeno({"settings", "set", "-P", "Office", "$JobType", "Proof"}).status, 0);
     const std::string listing = Out({"options", "-P", "Office"});
     // Written out from the PPD (its *OpenUI names and choices) and the saved settings.
@@ -56,8 +58,8 @@ TEST_F(OptionsTest, ListsEverySettingWithItsChoicesAndTheCurrentOne)
         {"%Orientation", "%Orientation/Orientation: *Portrait Landscape RotatedLandscape"},
         {"Collate", "Collate/Collate in the Printer: *False True"},  // once, under the PPD's name
         {"#Copies", "#Copies/Copy Count: *1 (1-9999)"},
-        {"$JobType", "$JobType/$JobType: Normal Secure *Proof Delay DFax Box Hi_Secure MailBox"},
-        {"QNHardDisk", "QNHardDisk/Hard Disk: *False True"},
+        {"$JobType", "$JobType/Type of Print Job: Normal Secure *Proof Delay DFax Box Hi_Secure MailBox"},
+        {"QNHardDisk", "QNHardDisk/Hard Disk: False *True"},
     };
     for (const auto& [keyword, line] : expected) EXPECT_EQ(LineOf(listing, keyword), line) << listing;
     // Every line has exactly one current choice.

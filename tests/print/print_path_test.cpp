@@ -49,8 +49,9 @@ TEST_F(PrintPathTest, PreviewWithoutOutputIsAUsageErrorBeforeAnyJob)
 TEST_F(PrintPathTest, SavedSettingsReachTheJob)
 {
     ASSERT_EQ(RunLumeno({"printer", "add", "Office"}).status, 0);
-    for (const auto& [key, value] : {std::pair{"Duplex", "DuplexTumble"}, {"PageSize", "A5"}, {"KTStaple", "None"},
-                                     {"%PagePerSheet", "2"}, {"$JobType", "Proof"}}) {
+    // Proof and print needs the printer's disk, without which the sheet refuses it.
+    for (const auto& [key, value] : {std::pair{"KTHardDisk", "True"}, {"Duplex", "DuplexTumble"}, {"PageSize", "A5"},
+                                     {"KTStaple", "None"}, {"%PagePerSheet", "2"}, {"$JobType", "Proof"}}) {
         const auto r = RunLumeno({"settings", "set", "--printer", "Office", key, value});
         ASSERT_EQ(r.status, 0) << key << ": " << r.err;
     }

@@ -40,7 +40,7 @@ TEST_F(ReportsTest, PrivateSettingFollowsOneRuleWhicheverWayGiven)
         {"$AutoFit", "maybe", false},
         {"$DocumentName", std::string(30, 'd'), false},
         {"$JobType", "Boxed", false},
-        {"$JobType", "Box", true},
+        {"$JobType", "Normal", true},  // a box job is not offered by the sheet of this printer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keyword) + "=" + c.value);

@@ -17,6 +17,8 @@ TEST_F(SettingsCli, PrinterAndSettings)
     EXPECT_EQ(RunLumeno({"printer", "add", "P"}).status, 1);
     EXPECT_EQ(RunLumeno({"printer", "data", "set", "P", "Printer Bidi\\BidiLink", "dword", "1"}).status, 0);
     EXPECT_NE(RunLumeno({"printer", "data", "get", "P", "Printer Bidi\\BidiLink"}).out.find("0x1"), std::string::npos);
+    // Proof and print keeps the job on the printer's disk: the sheet refuses it without one.
+    ASSERT_EQ(RunLumeno({"settings", "set", "--printer", "P", "KTHardDisk", "True"}).status, 0);
     EXPECT_EQ(RunLumeno({"settings", "set", "--printer", "P", "$JobType", "Proof"}).status, 0);
     EXPECT_EQ(RunLumeno({"settings", "get", "--printer", "P", "$JobType"}).out, "Proof\n");
     EXPECT_EQ(RunLumeno({"settings", "set", "--printer", "P", "$JobType", "proof"}).status, 1);
@@ -34,6 +36,8 @@ TEST_F(SettingsCli, PrinterAndSettings)
 TEST_F(SettingsCli, StoredFeaturesOfAnyLengthKeepTheRecordReadable)
 {
     ASSERT_EQ(RunLumeno({"printer", "add", "P"}).status, 0);
+    // Proof and print keeps the job on the printer's disk: the sheet refuses it without one.
+    ASSERT_EQ(RunLumeno({"settings", "set", "--printer", "P", "KTHardDisk", "True"}).status, 0);
     ASSERT_EQ(RunLumeno({"settings", "set", "--printer", "P", "$JobType", "Proof"}).status, 0);
     const char* const features[][2] = {
         {"Duplex", "DuplexTumble"}, {"MediaType", "Plain"}, {"InputSlot", "Tray2"}, {"%PageOrder", "BackToFront"}};
@@ -53,6 +57,8 @@ TEST_F(SettingsCli, StoredFeaturesOfAnyLengthKeepTheRecordReadable)
 TEST_F(SettingsCli, HostOptionsOfAnyLengthKeepThePrivateRecord)
 {
     ASSERT_EQ(RunLumeno({"printer", "add", "P"}).status, 0);
+    // Proof and print keeps the job on the printer's disk: the sheet refuses it without one.
+    ASSERT_EQ(RunLumeno({"settings", "set", "--printer", "P", "KTHardDisk", "True"}).status, 0);
     ASSERT_EQ(RunLumeno({"settings", "set", "--printer", "P", "$JobType", "Proof"}).status, 0);
     for (const char* orientation : {"Landscape", "Portrait", "RotatedLandscape"}) {
         SCOPED_TRACE(orientation);

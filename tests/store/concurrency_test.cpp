@@ -19,17 +19,18 @@ using testsupport::RunLumeno;
 
 constexpr auto kRunTime = std::chrono::seconds(10);
 
-// Each process owns one private setting and one installable option of the shared printer.
+// Each process owns one private setting and one installable option of the shared printer; the
+// first private setting is an item of the sheet's tree, so its writes go through the sheet.
 struct Owner {
     const char* setting;
     const char* option;
     std::vector<std::string> choices;
 };
 const Owner kOwners[] = {
-    {"$StartPrintTime", "QNOutputOptions", {"FinisherTypeA", "FinisherTypeB", "Finisher2Holes", "None"}},
+    {"$SeparatorLocation1", "QNOutputOptions", {"FinisherTypeA", "FinisherTypeB", "Finisher2Holes", "None"}},
     {"$IntUserPtWidth", "QNSelectID", {"UserID", "AccountID", "None"}},
     {"$IntUserPtHeight", "QNMinDigitPasscode", {"5", "6", "7", "8", "4"}},
-    {"$BindMarginFrontWidth", "InstalledMemory", {"512Meg", "768Meg", "1280Meg", "256Meg"}},
+    {"$SeparatorLocation2", "InstalledMemory", {"512Meg", "768Meg", "1280Meg", "256Meg"}},
 };
 
 // What one process saw: its acknowledged writes, and any read-back that disagreed.

@@ -154,7 +154,7 @@ TEST_F(StoreCrash, KilledPrinterAddLeavesThePrinterWholeOrAbsent)
 TEST_F(StoreCrash, KilledSettingsSetLeavesTheOldOrTheNewValue)
 {
     ASSERT_EQ(RunLumeno({"printer", "add", "P"}).status, 0);
-    const auto usual = Time({"settings", "set", "--printer", "P", "$StartPrintTime", "1"});
+    const auto usual = Time({"settings", "set", "--printer", "P", "$SeparatorLocation1", "1"});
     const std::vector<std::string> outputs = {"None", "FinisherTypeA", "FinisherTypeB"};
     int time = 1;
     std::string output = Get("P", "QNOutputOptions");
@@ -163,7 +163,7 @@ TEST_F(StoreCrash, KilledSettingsSetLeavesTheOldOrTheNewValue)
     for (int i = 0; i < kKills; ++i) {
         // "$" settings live in the user's DEVMODE, installable options in FeatureKeyword.
         const bool privateSetting = i % 2 == 0;
-        const std::string keyword = privateSetting ? "$StartPrintTime" : "QNOutputOptions";
+        const std::string keyword = privateSetting ? "$SeparatorLocation1" : "QNOutputOptions";
         const std::string before = privateSetting ? std::to_string(time) : output;
         const std::string after = privateSetting ? std::to_string(time + 1) : outputs[static_cast<size_t>(i) % 3];
         RunAndKill({"settings", "set", "--printer", "P", keyword, after}, usual);

@@ -51,6 +51,8 @@ protected:
 
 TEST_F(StoreCli, DamagedSavedSettingsAreRefusedWithAClearError)
 {
+    // Proof and print keeps the job on the printer's disk: the sheet refuses it without one.
+    ASSERT_EQ(RunLumeno({"settings", "set", "KTHardDisk", "True"}).status, 0);
     ASSERT_EQ(RunLumeno({"settings", "set", "$JobType", "Proof"}).status, 0);
     // The user's saved settings cut short, as a foreign writer or a bad disk might leave them.
     Sql("UPDATE user_devmodes SET devmode=substr(devmode, 1, 300)");

@@ -54,16 +54,16 @@ TEST_F(PreferencesTest, ConflictsAreRefusedWithTheirTextAndTheRestIsPrinted)
     ASSERT_EQ(testsupport::RunLumeno({"settings", "set", "--printer", "P", "KTOutputOptions", "Finisher2Holes"}).status, 0);
     const auto r = RunScript(
         "tab \"Advanced\"\n"
-        "item \"BindMarginLocation\"\nchoose \"TopSef\"\n"
+        "item \"Binding Edge\"\nchoose \"TopSef\"\n"
         "item \"2-Sided Printing\"\nchoose \"Long Edge\"\n"
         "item \"Staple\"\nchoose \"LeftDoublePort\"\nchoose \"TopDoublePort\"\n"
         "item \"2-Sided Printing\"\nchoose \"Short Edge\"\n"
         "click \"OK\"\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string conflict = "message: There are one or more conflicting settings.\nOne of the conflicting settings is:\n\n";
-    EXPECT_NE(r.out.find(conflict + " [2-Sided Printing] : [Long Edge] \n [BindMarginLocation] : [TopSef]"), std::string::npos)
+    EXPECT_NE(r.out.find(conflict + " [2-Sided Printing] : [Long Edge] \n [Binding Edge] : [TopSef]"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find(conflict + " [Staple] : [LeftDoublePort] \n [BindMarginLocation] : [TopSef]"), std::string::npos)
+    EXPECT_NE(r.out.find(conflict + " [Staple] : [LeftDoublePort] \n [Binding Edge] : [TopSef]"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("saved as the printing preferences of \"P\""), std::string::npos) << r.out;
     EXPECT_EQ(Setting("Duplex"), "DuplexTumble\n");
