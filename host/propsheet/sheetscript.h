@@ -11,7 +11,7 @@
 namespace propsheet {
 
 struct ScriptAction {
-    std::string verb;      // tab, item, choose, spin, check, click, select
+    std::string verb;      // tab, item, choose, type, spin, check, click, select, menu, help
     std::string argument;  // the text the verb names
     int count = 1;         // spin: how many presses
     int control = 0;       // select: the control id
@@ -33,13 +33,13 @@ bool PerformSheetScript(const SheetScript& script, std::FILE* out, std::string* 
 
 namespace propsheet {
 
-class DocumentSheet;
+class HostSheet;
 enum class SheetOutcome;
 
 // Runs the sheet on this (the UI) thread while the script's actions are performed from a
 // thread of their own; message boxes take the script's answers. False with *error when the
 // sheet or an action failed.
-bool RunSheetScript(DocumentSheet& sheet, const SheetScript& script, std::FILE* out, SheetOutcome* pOutcome,
+bool RunSheetScript(HostSheet& sheet, const SheetScript& script, std::FILE* out, SheetOutcome* pOutcome,
                     std::string* error);
 
 }  // namespace propsheet
