@@ -8,6 +8,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/help.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/propsheet.h"
 #include "platform/ui/window.h"
 #include "platform/resource.h"
 #include "treepageids.h"
@@ -94,6 +95,13 @@ LONG TreePage::Call(WORD wReason, OPTITEM* pItem, LONG lOldSel)
     cb.OldSel = lOldSel;
     cb.UserData = m_cpsui.UserData;
     return m_cpsui.pfnCallBack(&cb);
+}
+
+// A change the person made: the owner is told, and the sheet's Apply becomes available.
+void TreePage::Changed(WORD wReason, OPTITEM* pItem, LONG lOldSel)
+{
+    Call(wReason, pItem, lOldSel);
+    SendMessageW(GetParent(m_hWnd), PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
 OPTITEM* TreePage::Current() const
@@ -224,7 +232,7 @@ void TreePage::OnChoice()
     if (!pItem || entry < 0 || static_cast<size_t>(entry) >= m_choices.size()) return;
     const LONG lOld = pItem->Sel;
     pItem->Sel = m_choices[static_cast<size_t>(entry)];
-    if (pItem->Sel != lOld) Call(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
+    if (pItem->Sel != lOld) Changed(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
     FillList();
 }
 
@@ -239,7 +247,7 @@ void TreePage::OnNumber()
     if (lValue < static_cast<LONG>(range.lParam) || lValue > static_cast<LONG>(range.IconID) || lValue == pItem->Sel) return;
     const LONG lOld = pItem->Sel;
     pItem->Sel = lValue;
-    Call(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
+    Changed(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
     FillList();
 }
 
@@ -257,7 +265,7 @@ void TreePage::OnText()
     if (typed == text.pData) return;
     std::copy(typed.begin(), typed.end(), text.pData);
     text.pData[typed.size()] = u'\0';
-    Call(CPSUICB_REASON_SEL_CHANGED, pItem, pItem->Sel);
+    Changed(CPSUICB_REASON_SEL_CHANGED, pItem, pItem->Sel);
     FillRows();
     if (typed != text.pData) ShowEditor();
 }
@@ -267,7 +275,7 @@ void TreePage::OnCheckBox()
 {
     OPTITEM* pItem = Current();
     if (!pItem) return;
-    Call(CPSUICB_REASON_ECB_CHANGED, pItem, pItem->Sel);
+    Changed(CPSUICB_REASON_ECB_CHANGED, pItem, pItem->Sel);
     FillList();
 }
 

@@ -29,6 +29,7 @@ public:
 
 private:
     LONG Call(WORD wReason, OPTITEM* pItem, LONG lOldSel);
+    void Changed(WORD wReason, OPTITEM* pItem, LONG lOldSel);
     void FillList();
     void FillRows();
     void ShowEditor();

@@ -116,7 +116,7 @@ private:
 class TreePageTest : public testsupport::IsolatedTest {
 protected:
     // Runs the tree's sheet from the script; what the script reported.
-    std::string Run(Tree& tree, const std::string& text)
+    std::string Run(Tree& tree, const std::string& text, std::string* pError = nullptr)
     {
         propsheet::SheetScript script;
         std::string error;
@@ -126,7 +126,9 @@ protected:
         size_t size = 0;
         std::FILE* out = open_memstream(&buffer, &size);
         propsheet::SheetOutcome outcome;
-        EXPECT_TRUE(propsheet::RunSheetScript(sheet, script, out, &outcome, &error)) << error;
+        const bool bDone = propsheet::RunSheetScript(sheet, script, out, &outcome, &error);
+        if (pError) *pError = bDone ? "" : error;
+        else EXPECT_TRUE(bDone) << error;
         std::fclose(out);
         std::string report(buffer, size);
         std::free(buffer);
@@ -158,6 +160,24 @@ TEST_F(TreePageTest, HelpOpensTheItemsOrItsHeadingsTopic)
         const std::string report = Run(tree, script);
         EXPECT_NE(report.find(topic), std::string::npos) << report;
         EXPECT_EQ(report.find("help:"), report.rfind("help:")) << "one topic only: " << report;
+    }
+}
+
+// A change in the tree makes the sheet's Apply available; without one it stays unavailable.
+TEST_F(TreePageTest, ChangesMakeApplyAvailable)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"item \"Bins\"\nchoose \"Off\"\nclick \"Apply\"\n", true},
+        {"item \"Name\"\ntype \"ab\"\nclick \"Apply\"\n", true},
+        {"item \"Bins\"\nclick \"Apply\"\n", false},
+    };
+    for (const auto& [script, available] : cases) {
+        SCOPED_TRACE(script);
+        Tree tree(HelpFile());
+        std::string error;
+        Run(tree, script, &error);
+        EXPECT_EQ(error.empty(), available) << error;
+        EXPECT_EQ(std::count(tree.Reasons().begin(), tree.Reasons().end(), CPSUICB_REASON_APPLYNOW), available ? 1 : 0);
     }
 }
 
