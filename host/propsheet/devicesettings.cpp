@@ -25,12 +25,14 @@ std::u16string LoadText(HINSTANCE hStrings, UINT id)
 
 }  // namespace
 
+// A text the tree keeps for as long as its items point at it.
 LPWSTR DeviceSettingsTree::Text(const std::u16string& text)
 {
     m_texts.push_back(text);
     return m_texts.back().data();
 }
 
+// A heading: a name without options and without a keyword.
 void DeviceSettingsTree::AddHeading(LPWSTR pName)
 {
     OPTITEM item{};
@@ -76,6 +78,7 @@ void DeviceSettingsTree::AddFeature(psdriver::UiSession& session, const ppd_opti
     m_choices.push_back(std::move(choices));
 }
 
+// The installable options under their heading, then the common UI's "Printer Features".
 DeviceSettingsTree::DeviceSettingsTree(psdriver::UiSession& session, HINSTANCE hStrings)
 {
     m_pTabName = Text(LoadText(hStrings, IDS_DEVICE_SETTINGS_TAB));

@@ -39,6 +39,7 @@ std::unique_ptr<PrinterSheet> PrinterSheet::Open(const std::string& printer, Ins
     return s;
 }
 
+// The plug-in's DevicePropertySheets for one reason of the sheet's life.
 HRESULT PrinterSheet::CallSheets(WORD wReason, LPARAM lParam)
 {
     m_info.Reason = wReason;
@@ -86,6 +87,7 @@ bool PrinterSheet::Run(SheetOutcome* pOutcome, std::string* error)
     return true;
 }
 
+// The plug-in hears the end of the sheet before it is released and unloaded.
 PrinterSheet::~PrinterSheet()
 {
     if (m_bOpened) CallSheets(PROPSHEETUI_REASON_DESTROY, 0);
