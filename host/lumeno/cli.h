@@ -32,6 +32,7 @@ void AddPrintCommand(CLI::App& root);
 void AddJobsCommand(CLI::App& root);
 void AddOptionsCommand(CLI::App& root);
 void AddPreferencesCommand(CLI::App& root);
+void AddPropertiesCommand(CLI::App& root);
 // Sub-commands of "printer" that live in files of their own.
 void AddDetectOptionsCommand(CLI::App& printer);
 void AddSimulateCommand(CLI::App& printer);

@@ -2,17 +2,14 @@
 // from a script of user actions (docs/sheet-scripts.md); OK stores the user's preferences, or
 // with --defaults the printer's defaults (administrators only).
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "cli.h"
 #include "commandline.h"
 #include "documentsheet.h"
 #include "printers.h"
-#include "sheetinbrowser.h"
-#include "sheetscript.h"
+#include "sheetfrontend.h"
 
 namespace lumeno {
 
@@ -24,31 +21,15 @@ struct PreferencesRequest {
     bool defaults = false, noOpen = false;
 };
 
-// The whole text of the script file.
-std::string ReadScript(const std::string& path)
-{
-    std::ifstream in(path);
-    if (!in) throw Failure("cannot read the script " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs the sheet in the browser or from the script and says what was saved.
 void RunPreferences(const PreferencesRequest& r)
 {
-    propsheet::SheetScript script;
-    std::string error;
-    if (!r.script.empty() && !propsheet::ParseSheetScript(ReadScript(r.script), &script, &error))
-        throw Failure(r.script + ": " + error);
+    const propsheet::SheetScript script = r.script.empty() ? propsheet::SheetScript() : ReadSheetScript(r.script);
     const std::string printer = ResolvePrinter(r.printer);
+    std::string error;
     std::unique_ptr<propsheet::DocumentSheet> sheet = propsheet::DocumentSheet::Open(printer, r.defaults, &error);
     if (!sheet) throw Failure(error);
-    propsheet::SheetOutcome outcome = propsheet::SheetOutcome::Unchanged;
-    if (r.script.empty())
-        outcome = RunSheetInBrowser(*sheet, !r.noOpen);
-    else if (!propsheet::RunSheetScript(*sheet, script, stdout, &outcome, &error))
-        throw Failure(error);
+    const propsheet::SheetOutcome outcome = RunSheet(*sheet, r.script.empty() ? nullptr : &script, !r.noOpen);
     if (outcome == propsheet::SheetOutcome::Unchanged) {
         std::printf("nothing saved\n");
         return;

@@ -22,6 +22,7 @@ int Run(int argc, char** argv)
     lumeno::AddPrintCommand(root);
     lumeno::AddJobsCommand(root);
     lumeno::AddPreferencesCommand(root);
+    lumeno::AddPropertiesCommand(root);
     return lumeno::RunCommandLine(root, argc, argv);
 }
 

@@ -1,4 +1,4 @@
-// lumeno preferences without a script: the sheet in the browser.
+// lumeno preferences and properties without a script: the sheet in the browser.
 #include "sheetinbrowser.h"
 
 #include "../hostcore.h"
@@ -7,7 +7,7 @@
 
 namespace lumeno {
 
-propsheet::SheetOutcome RunSheetInBrowser(propsheet::DocumentSheet& sheet, bool open)
+propsheet::SheetOutcome RunSheetInBrowser(propsheet::HostSheet& sheet, bool open)
 {
     browser::BrowserOptions options;
     options.pageDir = DriverDirectory() + "/browser";

@@ -13,6 +13,7 @@
 #include "platform/module.h"
 #include "platform/spooler.h"
 #include "platform/wstring.h"
+#include "uiplugin.h"
 
 namespace propsheet {
 
@@ -59,12 +60,9 @@ HostAreaRecords CurrentHostArea(psdriver::PpdCore& core)
     return records;
 }
 
-// The module of the host's own templates (the program that links this library).
-HINSTANCE HostTemplates() { return GetModuleHandleFromAddress(reinterpret_cast<const void*>(&TreePage::Proc)); }
-
 }  // namespace
 
-DocumentSheet::DocumentSheet() : m_sheet(HostTemplates()) {}
+DocumentSheet::DocumentSheet() : m_sheet(HostResources()) {}
 
 std::unique_ptr<DocumentSheet> DocumentSheet::Open(const std::string& printer, bool bDefaults, std::string* error)
 {
@@ -73,25 +71,8 @@ std::unique_ptr<DocumentSheet> DocumentSheet::Open(const std::string& printer, b
     s->m_bDefaults = bDefaults;
     s->m_session = psdriver::UiSession::Open(printer, error);
     if (!s->m_session) return nullptr;
-    if (!s->LoadPlugin(error) || !s->PrepareDevmode(error) || !s->OpenPages(error)) return nullptr;
+    if (!LoadUiPlugin(*s->m_session, &s->m_hPlugin, &s->m_pOemUI, error) || !s->PrepareDevmode(error) || !s->OpenPages(error)) return nullptr;
     return s;
-}
-
-// The plug-in as the driver loads it: class factory, IPrintOemUI2, the core-UI interface.
-bool DocumentSheet::LoadPlugin(std::string* error)
-{
-    m_hPlugin = LoadLibraryW(platform::Widen(DriverDirectory() + "psuiplug.so").c_str());
-    if (!m_hPlugin) return *error = "cannot load psuiplug.so from " + DriverDirectory(), false;
-    auto getClass = GetProcAddressAs<PFN_DllGetClassObject>(m_hPlugin, "DllGetClassObject");
-    IClassFactory* pFactory = nullptr;
-    if (!getClass || FAILED(getClass(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&pFactory))))
-        return *error = "psuiplug serves no user-interface class", false;
-    const HRESULT hr = pFactory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&m_pOemUI));
-    pFactory->Release();
-    if (FAILED(hr)) return *error = "cannot create the user-interface object", false;
-    if (FAILED(m_pOemUI->PublishDriverInterface(m_session->CoreUI())))
-        return *error = "the plug-in refused the driver's core-UI interface", false;
-    return true;
 }
 
 // The plug-in's default private DEVMODE, merged with the stored settings.

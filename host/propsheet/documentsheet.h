@@ -9,37 +9,31 @@
 #include <string>
 
 #include "compropsheet.h"
+#include "hostsheet.h"
 #include "platform/oemuiplugin.h"
 #include "uisession.h"
 
 namespace propsheet {
 
-// How a run of the sheet ended.
-enum class SheetOutcome {
-    Saved,      // OK (or Apply) stored the settings
-    Unchanged,  // Cancel, or OK with nothing applied
-};
-
-class DocumentSheet {
+class DocumentSheet final : public HostSheet {
 public:
     // Opens the sheet of a printer (not shown yet); null with *error when it cannot be had.
     // bDefaults asks for the printer's defaults instead of the user's preferences.
     static std::unique_ptr<DocumentSheet> Open(const std::string& printer, bool bDefaults, std::string* error);
-    ~DocumentSheet();
+    ~DocumentSheet() override;
     DocumentSheet(const DocumentSheet&) = delete;
     DocumentSheet& operator=(const DocumentSheet&) = delete;
 
     // Shows the sheet modally until OK or Cancel; the settings are stored when the plug-in
     // reported success. False with *error when the sheet cannot be shown or stored.
-    bool Run(SheetOutcome* pOutcome, std::string* error);
+    bool Run(SheetOutcome* pOutcome, std::string* error) override;
 
-    ComPropSheet& Sheet() { return m_sheet; }
+    ComPropSheet& Sheet() override { return m_sheet; }
     psdriver::UiSession& Session() { return *m_session; }
     const std::string& Printer() const { return m_printer; }
 
 private:
     DocumentSheet();
-    bool LoadPlugin(std::string* error);
     bool PrepareDevmode(std::string* error);
     bool OpenPages(std::string* error);
     bool Store(std::string* error);

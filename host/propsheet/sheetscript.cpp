@@ -7,8 +7,10 @@
 #include <sstream>
 #include <thread>
 
-#include "documentsheet.h"
+#include "hostsheet.h"
+#include "platform/ui/help.h"
 #include "platform/ui/input.h"
+#include "platform/ui/propsheet.h"
 #include "platform/ui/window.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/snapshot.h"
@@ -66,11 +68,12 @@ bool ReadAction(const std::vector<std::string>& w, ScriptAction* pAction)
 {
     pAction->verb = w[0];
     const size_t n = w.size();
-    if ((w[0] == "tab" || w[0] == "item" || w[0] == "choose" || w[0] == "click") && n == 2) {
+    if ((w[0] == "tab" || w[0] == "item" || w[0] == "choose" || w[0] == "click" || w[0] == "menu" ||
+         w[0] == "type") && n == 2) {
         pAction->argument = w[1];
         return true;
     }
-    if (w[0] == "check" && n == 1) return true;
+    if ((w[0] == "check" || w[0] == "help") && n == 1) return true;
     if (w[0] == "expect" && n == 3) {
         pAction->argument = w[1];
         pAction->value = w[2];
@@ -162,6 +165,21 @@ private:
     std::vector<std::string>* m_pMessages;
 };
 
+// Shows each help topic asked for on the report stream, in place of a help window.
+class ReportingHelp final : public platform::ui::HelpService {
+public:
+    explicit ReportingHelp(std::FILE* out) : m_out(out) {}
+    bool Show(const platform::ui::HelpTopic& topic) override
+    {
+        std::fprintf(m_out, "help: topic %u (%s)\n", static_cast<unsigned>(topic.context), topic.page.c_str());
+        return true;
+    }
+    void CloseAll() override {}
+
+private:
+    std::FILE* m_out;
+};
+
 // The entries of a list as one line, each without the tree's indent.
 std::string EntryList(const std::vector<std::u16string>& items)
 {
@@ -185,6 +203,7 @@ private:
     bool Expect(const WindowNode& sheet, const ScriptAction& action, std::string* error);
     bool Spin(const WindowNode& sheet, const ScriptAction& action, std::string* error);
     bool ClickControl(HWND hWnd, std::string* error);
+    bool ChooseInMenu(const WindowNode& list, const std::string& text, std::string* error);
     bool Report(ActionResult result, const std::string& what, std::string* error);
 
     std::FILE* m_out;
@@ -260,6 +279,31 @@ bool ScriptRunner::Spin(const WindowNode& sheet, const ScriptAction& a, std::str
     return true;
 }
 
+// Opens the context menu of the tree's item list and chooses the entry that names the text.
+bool ScriptRunner::ChooseInMenu(const WindowNode& list, const std::string& text, std::string* error)
+{
+    if (!Report(platform::ui::Perform({ActionKind::OpenContextMenu, list.handle}), "context menu", error)) return false;
+    for (int attempt = 0; attempt < kWaitTries; ++attempt) {
+        const Snapshot snapshot = platform::ui::TakeSnapshot();
+        const WindowNode* pMenu = snapshot.windows.empty() ? nullptr : &snapshot.windows.back();
+        if (!pMenu || pMenu->className != u"#32768") {
+            std::this_thread::sleep_for(kWaitStep);
+            continue;
+        }
+        std::vector<std::u16string> entries;
+        for (const std::u16string& entry : pMenu->items) entries.push_back(Plain(entry));
+        const int index = EntryNamed(entries, platform::Widen(text));
+        UserAction action{ActionKind::ChooseItem, pMenu->handle};
+        action.index = index;
+        if (index >= 0) return Report(platform::ui::Perform(action), "choosing \"" + text + "\"", error);
+        platform::ui::UserAction esc{ActionKind::PressKey};
+        esc.key = VK_ESCAPE;
+        platform::ui::Perform(esc);
+        return *error = "no menu entry \"" + text + "\" (there are: " + EntryList(entries) + ")", false;
+    }
+    return *error = "no context menu is shown", false;
+}
+
 bool ScriptRunner::ClickControl(HWND hWnd, std::string* error)
 {
     return Report(platform::ui::Perform({ActionKind::Click, hWnd}), "click", error);
@@ -276,6 +320,21 @@ bool ScriptRunner::Perform(const ScriptAction& a, std::string* error)
             if (a.verb == "choose") return ChooseIn(sheet, IDC_TREE_CHOICE, a.argument, error);
             if (a.verb == "select") return ChooseIn(sheet, static_cast<UINT>(a.control), a.argument, error);
             if (a.verb == "expect") return Expect(sheet, a, error);
+            if (a.verb == "menu" || a.verb == "help") {
+                const WindowNode* p = FindVisible(sheet, [](const WindowNode& n) { return n.id == IDC_TREE_ITEMS; });
+                if (!p) return *error = "no tree on the page shown", false;
+                if (a.verb == "menu") return ChooseInMenu(*p, a.argument, error);
+                UserAction f1{ActionKind::PressKey, p->handle};
+                f1.key = VK_F1;
+                return Report(platform::ui::Perform(f1), "F1", error);
+            }
+            if (a.verb == "type") {
+                const WindowNode* p = FindVisible(sheet, [](const WindowNode& n) { return n.id == IDC_TREE_TEXT; });
+                if (!p) return *error = "the item takes no text", false;
+                UserAction type{ActionKind::TypeText, p->handle};
+                type.text = platform::Widen(a.argument);
+                return Report(platform::ui::Perform(type), "typing", error);
+            }
             if (a.verb == "check") {
                 const WindowNode* p = FindVisible(sheet, [](const WindowNode& n) { return n.id == IDC_TREE_CHECK; });
                 return p ? ClickControl(p->handle, error) : (*error = "the item has no check box", false);
@@ -336,11 +395,13 @@ bool PerformSheetScript(const SheetScript& script, std::FILE* out, std::string* 
     return true;
 }
 
-bool RunSheetScript(DocumentSheet& sheet, const SheetScript& script, std::FILE* out, SheetOutcome* pOutcome,
+bool RunSheetScript(HostSheet& sheet, const SheetScript& script, std::FILE* out, SheetOutcome* pOutcome,
                     std::string* error, std::vector<std::string>* pMessages)
 {
     ReportingPrompt prompt(script.answers, out, pMessages);
     platform::ui::PromptService* pSaved = platform::ui::SetPromptService(&prompt);
+    ReportingHelp help(out);
+    platform::ui::HelpService* pSavedHelp = platform::ui::SetHelpService(&help);
     std::atomic<bool> finished{false};
     bool bActed = false;
     std::string actionError;
@@ -354,6 +415,7 @@ bool RunSheetScript(DocumentSheet& sheet, const SheetScript& script, std::FILE* 
     while (!finished && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     person.join();
     platform::ui::SetPromptService(pSaved);
+    platform::ui::SetHelpService(pSavedHelp);
     if (!bRan) return false;
     if (!bActed) return *error = actionError, false;
     return true;

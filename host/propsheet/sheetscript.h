@@ -11,7 +11,7 @@
 namespace propsheet {
 
 struct ScriptAction {
-    std::string verb;      // tab, item, choose, spin, check, click, select, expect
+    std::string verb;      // tab, item, choose, type, spin, check, click, select, expect, menu, help
     std::string argument;  // the text the verb names
     std::string value;     // expect: the value the item's row shows
     int count = 1;         // spin: how many presses
@@ -34,13 +34,13 @@ bool PerformSheetScript(const SheetScript& script, std::FILE* out, std::string* 
 
 namespace propsheet {
 
-class DocumentSheet;
+class HostSheet;
 enum class SheetOutcome;
 
 // Runs the sheet on this (the UI) thread while the script's actions are performed from a
 // thread of their own; message boxes take the script's answers, and their texts are kept in
 // *pMessages when given. False with *error when the sheet or an action failed.
-bool RunSheetScript(DocumentSheet& sheet, const SheetScript& script, std::FILE* out, SheetOutcome* pOutcome,
+bool RunSheetScript(HostSheet& sheet, const SheetScript& script, std::FILE* out, SheetOutcome* pOutcome,
                     std::string* error, std::vector<std::string>* pMessages = nullptr);
 
 }  // namespace propsheet

@@ -1,12 +1,18 @@
 #include "treepage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ui/commctrl.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/help.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/propsheet.h"
 #include "platform/ui/window.h"
+#include "platform/resource.h"
 #include "treepageids.h"
+#include "uiplugin.h"
 
 namespace propsheet {
 
@@ -20,6 +26,22 @@ constexpr int kEditorIds[] = {IDC_TREE_CHOICE, IDC_TREE_NUMBER, IDC_TREE_SPIN, I
 
 // The text of an option record; empty when it has none.
 std::u16string TextOf(LPCWSTR psz) { return psz ? std::u16string(psz) : u""; }
+
+// A string of the host's own (the common UI's texts).
+std::u16string HostText(UINT id)
+{
+    WCHAR sz[256] = {};
+    LoadStringW(HostResources(), id, sz, 256);
+    return sz;
+}
+
+// An item's name: its text, or, for a number below 0x10000 in its place, the common UI's
+// string of that number.
+std::u16string NameOf(LPCWSTR pName)
+{
+    const auto id = reinterpret_cast<ULONG_PTR>(pName);
+    return id == 0 || id >= 0x10000 ? TextOf(pName) : HostText(static_cast<UINT>(id));
+}
 
 // The option record of a list item's selection, or null.
 const OPTPARAM* SelectedOption(const OPTITEM& item)
@@ -75,6 +97,13 @@ LONG TreePage::Call(WORD wReason, OPTITEM* pItem, LONG lOldSel)
     return m_cpsui.pfnCallBack(&cb);
 }
 
+// A change the person made: the owner is told, and the sheet's Apply becomes available.
+void TreePage::Changed(WORD wReason, OPTITEM* pItem, LONG lOldSel)
+{
+    Call(wReason, pItem, lOldSel);
+    SendMessageW(GetParent(m_hWnd), PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
 OPTITEM* TreePage::Current() const
 {
     if (m_nCurrent < 0 || m_nCurrent >= m_cpsui.cOptItem) return nullptr;
@@ -85,7 +114,7 @@ std::u16string TreePage::RowText(const OPTITEM& item) const
 {
     std::u16string text;
     for (BYTE level = 1; level < item.Level; ++level) text += kIndent;
-    text += TextOf(item.pName) + ValueText(item);
+    text += NameOf(item.pName) + ValueText(item);
     if (item.pExtChkBox && (item.Flags & OPTIF_ECB_CHECKED)) text += u", " + TextOf(item.pExtChkBox->pTitle);
     const OPTPARAM* pOption = SelectedOption(item);
     if (pOption && (pOption->Flags & OPTPF_OVERLAY_WARNING_ICON)) text += kConflictMark;
@@ -93,8 +122,15 @@ std::u16string TreePage::RowText(const OPTITEM& item) const
     return text;
 }
 
-// One row per item that is not hidden, the chosen one selected.
+// The rows and the editor of the chosen item.
 void TreePage::FillList()
+{
+    FillRows();
+    ShowEditor();
+}
+
+// One row per item that is not hidden, the chosen one selected.
+void TreePage::FillRows()
 {
     m_bFilling = true;
     HWND hList = GetDlgItem(m_hWnd, IDC_TREE_ITEMS);
@@ -109,7 +145,6 @@ void TreePage::FillList()
         m_rows.push_back(i);
     }
     m_bFilling = false;
-    ShowEditor();
 }
 
 // The editor of the chosen item: its options, number, text, button or check box.
@@ -118,7 +153,7 @@ void TreePage::ShowEditor()
     m_bFilling = true;
     for (int id : kEditorIds) Show(m_hWnd, id, false);
     const OPTITEM* pItem = Current();
-    SetDlgItemTextW(m_hWnd, IDC_TREE_ITEM_NAME, pItem ? pItem->pName : u"");
+    SetDlgItemTextW(m_hWnd, IDC_TREE_ITEM_NAME, pItem ? NameOf(pItem->pName).c_str() : u"");
     const BYTE type = pItem && pItem->pOptType ? pItem->pOptType->Type : 0;
     const bool bEnabled = pItem && !(pItem->Flags & OPTIF_DISABLED) && (m_cpsui.Flags & CPSUIF_UPDATE_PERMISSION);
     m_choices.clear();
@@ -146,10 +181,15 @@ void TreePage::ShowEditor()
         EnableWindow(GetDlgItem(m_hWnd, IDC_TREE_NUMBER), bEnabled);
         EnableWindow(GetDlgItem(m_hWnd, IDC_TREE_SPIN), bEnabled);
     } else if (type == TVOT_EDITBOX) {
-        SetDlgItemTextW(m_hWnd, IDC_TREE_TEXT, pItem->pOptType->Count ? pItem->pOptType->pOptParam[0].pData : u"");
+        // The text record's lParam is the room of its text: what can be typed, 0 for none.
+        const OPTPARAM* pText = pItem->pOptType->Count ? &pItem->pOptType->pOptParam[0] : nullptr;
+        HWND hEdit = GetDlgItem(m_hWnd, IDC_TREE_TEXT);
+        SetWindowTextW(hEdit, pText && pText->pData ? pText->pData : u"");
+        SendMessageW(hEdit, EM_LIMITTEXT, pText ? static_cast<WPARAM>(pText->lParam) : 0, 0);
         Show(m_hWnd, IDC_TREE_TEXT, true);
+        EnableWindow(hEdit, bEnabled && pText && pText->pData && pText->lParam > 0);
     } else if (type == TVOT_PUSHBUTTON) {
-        SetDlgItemTextW(m_hWnd, IDC_TREE_BUTTON, pItem->pName);
+        SetDlgItemTextW(m_hWnd, IDC_TREE_BUTTON, NameOf(pItem->pName).c_str());
         Show(m_hWnd, IDC_TREE_BUTTON, true);
     }
     if (pItem && pItem->pExtChkBox && !(pItem->Flags & OPTIF_EXT_HIDE)) {
@@ -164,7 +204,7 @@ void TreePage::ShowEditor()
 int TreePage::RowOf(const std::u16string& name) const
 {
     for (size_t row = 0; row < m_rows.size(); ++row)
-        if (TextOf(m_cpsui.pOptItem[m_rows[row]].pName) == name) return static_cast<int>(row);
+        if (NameOf(m_cpsui.pOptItem[m_rows[row]].pName) == name) return static_cast<int>(row);
     return -1;
 }
 
@@ -192,7 +232,7 @@ void TreePage::OnChoice()
     if (!pItem || entry < 0 || static_cast<size_t>(entry) >= m_choices.size()) return;
     const LONG lOld = pItem->Sel;
     pItem->Sel = m_choices[static_cast<size_t>(entry)];
-    if (pItem->Sel != lOld) Call(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
+    if (pItem->Sel != lOld) Changed(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
     FillList();
 }
 
@@ -207,8 +247,27 @@ void TreePage::OnNumber()
     if (lValue < static_cast<LONG>(range.lParam) || lValue > static_cast<LONG>(range.IconID) || lValue == pItem->Sel) return;
     const LONG lOld = pItem->Sel;
     pItem->Sel = lValue;
-    Call(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
+    Changed(CPSUICB_REASON_SEL_CHANGED, pItem, lOld);
     FillList();
+}
+
+// A text typed: it goes into the item's text and the owner decides. The editor is set again
+// only when the owner put another text back, so the caret stays where the person types.
+void TreePage::OnText()
+{
+    OPTITEM* pItem = Current();
+    if (!pItem || !pItem->pOptType || !pItem->pOptType->Count) return;
+    OPTPARAM& text = pItem->pOptType->pOptParam[0];
+    if (!text.pData || text.lParam <= 0) return;
+    std::u16string typed(static_cast<size_t>(text.lParam) + 1, u'\0');
+    const int cch = GetDlgItemTextW(m_hWnd, IDC_TREE_TEXT, typed.data(), static_cast<int>(typed.size()));
+    typed.resize(static_cast<size_t>(cch < 0 ? 0 : cch));
+    if (typed == text.pData) return;
+    std::copy(typed.begin(), typed.end(), text.pData);
+    text.pData[typed.size()] = u'\0';
+    Changed(CPSUICB_REASON_SEL_CHANGED, pItem, pItem->Sel);
+    FillRows();
+    if (typed != text.pData) ShowEditor();
 }
 
 // The extended check box clicked: the owner flips it when it agrees.
@@ -216,7 +275,7 @@ void TreePage::OnCheckBox()
 {
     OPTITEM* pItem = Current();
     if (!pItem) return;
-    Call(CPSUICB_REASON_ECB_CHANGED, pItem, pItem->Sel);
+    Changed(CPSUICB_REASON_ECB_CHANGED, pItem, pItem->Sel);
     FillList();
 }
 
@@ -228,12 +287,47 @@ void TreePage::OnPushButton()
     FillList();
 }
 
+// The chosen item's help topic in the tree's help file: its own context, else that of the
+// nearest item above it at a higher level; false when there is none.
+bool TreePage::ShowItemHelp()
+{
+    if (!m_cpsui.pHelpFile || m_nCurrent < 0) return false;
+    BYTE level = 0xFF;
+    for (int i = m_nCurrent; i >= 0; --i) {
+        const OPTITEM& item = m_cpsui.pOptItem[i];
+        if (item.Level >= level) continue;
+        if (item.HelpIndex) return platform::ui::RunHelpCommand(m_cpsui.pHelpFile, HH_HELP_CONTEXT, item.HelpIndex) != FALSE;
+        level = item.Level;
+    }
+    return false;
+}
+
+// A right click on the item list: "What's This?" for the chosen item and, when the owner
+// asked for it, "About".
+bool TreePage::OnContextMenu(HWND hControl)
+{
+    if (hControl != GetDlgItem(m_hWnd, IDC_TREE_ITEMS)) return false;
+    const std::u16string whatsThis = HostText(IDS_TREE_WHATS_THIS), about = HostText(IDS_TREE_ABOUT);
+    HMENU hMenu = CreatePopupMenu();
+    AppendMenuW(hMenu, MF_STRING, IDM_TREE_WHATS_THIS, whatsThis.c_str());
+    if (m_cpsui.Flags & CPSUIF_ABOUT_CALLBACK) AppendMenuW(hMenu, MF_STRING, IDM_TREE_ABOUT, about.c_str());
+    RECT rc{};
+    GetWindowRect(hControl, &rc);
+    const UINT uCommand = static_cast<UINT>(
+        TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON, rc.left, rc.top, 0, m_hWnd, nullptr));
+    DestroyMenu(hMenu);
+    if (uCommand == IDM_TREE_WHATS_THIS) ShowItemHelp();
+    if (uCommand == IDM_TREE_ABOUT) Call(CPSUICB_REASON_ABOUT, Current(), 0);
+    return true;
+}
+
 bool TreePage::OnCommand(WORD wId, WORD wCode)
 {
     if (m_bFilling) return false;
     if (wId == IDC_TREE_ITEMS && wCode == LBN_SELCHANGE) OnItemChosen();
     else if (wId == IDC_TREE_CHOICE && wCode == CBN_SELCHANGE) OnChoice();
     else if (wId == IDC_TREE_NUMBER && wCode == EN_CHANGE) OnNumber();
+    else if (wId == IDC_TREE_TEXT && wCode == EN_CHANGE) OnText();
     else if (wId == IDC_TREE_CHECK && wCode == BN_CLICKED) OnCheckBox();
     else if (wId == IDC_TREE_BUTTON && wCode == BN_CLICKED) OnPushButton();
     else return false;
@@ -272,6 +366,8 @@ INT_PTR TreePage::Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (!pPage) return FALSE;
     if (uMsg == WM_COMMAND) return pPage->OnCommand(LOWORD(wParam), HIWORD(wParam));
     if (uMsg == WM_NOTIFY) return pPage->OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    if (uMsg == WM_CONTEXTMENU) return pPage->OnContextMenu(reinterpret_cast<HWND>(wParam));
+    if (uMsg == WM_HELP) return pPage->ShowItemHelp();
     return FALSE;
 }
 

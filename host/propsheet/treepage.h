@@ -1,7 +1,7 @@
 // The common property-sheet UI's tree page for a COMPROPSHEETUI: its OPTITEM tree drawn from
 // the window system's own controls (an indented list of the items and, under it, the editor
 // of the chosen item), with the owner's callback told of every change as the tree view's
-// owner would be.
+// owner would be. F1 and the list's context menu open the chosen item's help topic.
 #pragma once
 
 #include <string>
@@ -29,14 +29,19 @@ public:
 
 private:
     LONG Call(WORD wReason, OPTITEM* pItem, LONG lOldSel);
+    void Changed(WORD wReason, OPTITEM* pItem, LONG lOldSel);
     void FillList();
+    void FillRows();
     void ShowEditor();
     void OnItemChosen();
     void OnChoice();
     void OnNumber();
+    void OnText();
     void OnCheckBox();
     void OnPushButton();
     bool OnNotify(const NMHDR& hdr);
+    bool OnContextMenu(HWND hControl);
+    bool ShowItemHelp();
     bool OnCommand(WORD wId, WORD wCode);
     OPTITEM* Current() const;
     std::u16string RowText(const OPTITEM& item) const;

@@ -1,5 +1,6 @@
 #include "ui/advancedtab.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ LONG_PTR AdvancedTab::Add()
     m_cpsui.cDlgPage = 1;
     m_cpsui.IconID = IDI_ADVANCED_TAB;
     m_cpsui.pOptItemName = m_itemName.data();
+    // One help topic serves the whole tree: the host opens it for F1 or "What's This?" on any item.
+    for (DWORD i = 0; i < tree.Count(); ++i) tree.Items()[i].HelpIndex = kAdvancedHelpContext;
     std::string collate;
     if (engine.GetOption(kCollate, &collate) && collate == "True") engine.SetItemFlag(kCopies, IFO_CHECK);
     AdjustCopiesItem();
@@ -108,7 +111,18 @@ bool AdvancedTab::IsNamed(const OPTITEM* pItem, UINT idString) const
     return pItem && pItem->pName && LoadText(idString) == pItem->pName;
 }
 
-// A list entry or a number chosen: the engine decides; a refused change puts the selection back.
+// A refused text: the item's text becomes the stored value again (cut to the item's room).
+void AdvancedTab::PutBackText(OPTITEM* pItem, const char* pszKeyword)
+{
+    std::string value;
+    m_pContext->pEngine->GetOption(pszKeyword, &value);
+    OPTPARAM& text = pItem->pOptType->pOptParam[0];
+    const std::u16string stored = platform::Widen(value).substr(0, static_cast<size_t>(text.lParam));
+    std::copy(stored.begin(), stored.end(), text.pData);
+    text.pData[stored.size()] = u'\0';
+}
+
+// A list entry, a number or a text chosen: the engine decides; a refused change is put back.
 LONG AdvancedTab::OnSelectionChanged(PCPSUICBPARAM pCb)
 {
     FeatureEngine& engine = *m_pContext->pEngine;
@@ -121,6 +135,9 @@ LONG AdvancedTab::OnSelectionChanged(PCPSUICBPARAM pCb)
         bDone = pOption && engine.SetOption(pszKeyword, pOption->c_str());
     } else if (pItem->pOptType->Type == TVOT_UDARROW) {
         bDone = engine.SetIntOption(pszKeyword, pItem->Sel);
+    } else if (pItem->pOptType->Type == TVOT_EDITBOX && pItem->pOptType->Count) {
+        bDone = engine.SetOption(pszKeyword, platform::Narrow(pItem->pOptType->pOptParam[0].pData).c_str());
+        if (!bDone) PutBackText(pItem, pszKeyword);
     }
     if (!bDone) pItem->Sel = pCb->OldSel;
     AdjustCopiesItem();

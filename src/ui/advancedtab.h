@@ -25,6 +25,7 @@ public:
 
 private:
     LONG OnSelectionChanged(PCPSUICBPARAM pCb);
+    void PutBackText(OPTITEM* pItem, const char* pszKeyword);
     LONG OnPushButton(PCPSUICBPARAM pCb);
     LONG OnCollateBox(PCPSUICBPARAM pCb);
     LONG OnApply();

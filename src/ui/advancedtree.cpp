@@ -90,7 +90,10 @@ void AdvancedTree::Build(FeatureEngine& engine, HMODULE hResources)
             params = {unit, range};
             item.Sel = std::atoi(current.c_str());
         } else if (type.Type == TVOT_EDITBOX && KwOptionCount(&rec) == 1) {
-            OPTPARAM text{sizeof(OPTPARAM), 0, 0, Text(current), 0, rec.pOptions[0].lIcon};
+            // The tree page types into this text: room for the longest one the item takes.
+            Text(current);
+            m_texts.back().resize(std::max(m_texts.back().size(), static_cast<size_t>(rec.pOptions[0].lIcon)));
+            OPTPARAM text{sizeof(OPTPARAM), 0, 0, m_texts.back().data(), 0, rec.pOptions[0].lIcon};
             params = {text};
         }
         m_params.push_back(std::move(params));

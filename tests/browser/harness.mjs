@@ -129,3 +129,19 @@ export function pictureBytes(page, el) {
 export function linesStarting(program, prefix) {
   return program.lines.filter((l) => l.startsWith(prefix));
 }
+
+// Chooses the row of a tree tab (the Advanced tab, Device Settings) that starts with the item's name.
+export async function chooseRow(page, name) {
+  const row = await waitInPage(page, (n) => [...document.querySelectorAll('[role="listbox"] [role="option"]')]
+    .find((o) => o.getAttribute('aria-label').trim().startsWith(n)), name);
+  await row.asElement().click();
+  await waitInPage(page, (n) => document.querySelector('[role="listbox"] [aria-selected="true"]')?.getAttribute('aria-label').trim().startsWith(n), name);
+}
+
+// Chooses the option of the chosen tree item whose text starts with the wanted one.
+export async function chooseOption(page, wanted) {
+  const select = await waitInPage(page, (w) => [...document.querySelectorAll('select.combo')]
+    .find((s) => !s.closest('[hidden]') && [...s.options].some((o) => o.text.startsWith(w))), wanted);
+  const text = await select.evaluate((s, w) => [...s.options].find((o) => o.text.startsWith(w)).text, wanted);
+  await select.asElement().select(text);
+}

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
-import { need, startProgram, launchChromium, openSheet, byText, waitInPage, screenshot, linesStarting } from './harness.mjs';
+import { need, startProgram, launchChromium, openSheet, byText, waitInPage, screenshot, linesStarting, chooseRow, chooseOption } from './harness.mjs';
 
 let chromium;
 let root;
@@ -23,22 +23,6 @@ after(async () => {
 // Runs a lumeno command in this test's store; answers its standard output.
 function lumeno(...args) {
   return execFileSync(need('LUMENO_BIN'), args, { env: { ...process.env, LUMENO_ROOT: root }, encoding: 'utf8' });
-}
-
-// Chooses the row of the Advanced tree that starts with the item's name.
-async function chooseRow(page, name) {
-  const row = await waitInPage(page, (n) => [...document.querySelectorAll('[role="listbox"] [role="option"]')]
-    .find((o) => o.getAttribute('aria-label').trim().startsWith(n)), name);
-  await row.asElement().click();
-  await waitInPage(page, (n) => document.querySelector('[role="listbox"] [aria-selected="true"]')?.getAttribute('aria-label').trim().startsWith(n), name);
-}
-
-// Chooses the option of the chosen tree item whose text starts with the wanted one.
-async function chooseOption(page, wanted) {
-  const select = await waitInPage(page, (w) => [...document.querySelectorAll('select.combo')]
-    .find((s) => !s.closest('[hidden]') && [...s.options].some((o) => o.text.startsWith(w))), wanted);
-  const text = await select.evaluate((s, w) => [...s.options].find((o) => o.text.startsWith(w)).text, wanted);
-  await select.asElement().select(text);
 }
 
 test('preferences in the browser: a conflict answered, Apply and OK, and the job carries the choices', async (t) => {

@@ -32,13 +32,14 @@ TEST_F(CompletionTest, OffersCommandsOptionsAndPrinters)
     ASSERT_EQ(RunLumeno({"printer", "add", "Office"}).status, 0);
     ASSERT_EQ(RunLumeno({"printer", "add", "Annex"}).status, 0);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"pr"}, "printer preconfig print preferences\n"},
+        {{"pr"}, "printer preconfig print preferences properties\n"},
         {{"printer", ""}, "add list show delete data detect-options simulate\n"},
         {{"printer", "data", "s"}, "set\n"},
         {{"printer", "add", "--m"}, "--model\n"},
         {{"print", "--o"}, "--output\n"},
         {{"settings", "set", "-P", "Of"}, "Office\n"},
         {{"printer", "show", "A"}, "Annex\n"},
+        {{"properties", "O"}, "Office\n"},
         {{"options", "--"}, "--help --printer --json\n"},
     };
     for (const auto& [typed, offered] : cases) EXPECT_EQ(Complete(typed), offered) << typed.back();

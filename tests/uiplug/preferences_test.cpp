@@ -129,4 +129,23 @@ TEST_F(PreferencesTest, CollatedCopiesNeedMoreThanOneCopyAndRoomToHoldThem)
     EXPECT_EQ(Setting("Collate"), "True\n");
 }
 
+// A text item of the tree takes what is typed, up to its room (24 characters for the document
+// name), and OK stores it.
+TEST_F(PreferencesTest, TextItemsTakeWhatIsTypedUpToTheirRoom)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ada", "Ada"},
+        {"Quarterly report for the board", "Quarterly report for the"},
+    };
+    AddPrinter();
+    for (const auto& [typed, stored] : cases) {
+        SCOPED_TRACE(typed);
+        ASSERT_EQ(testsupport::RunLumeno({"settings", "reset", "--printer", "P"}).status, 0);
+        const auto r = RunScript("tab \"Advanced\"\nitem \"SpecifyDocName\"\nchoose \"Input\"\nitem \"DocumentName\"\ntype \"" +
+                                 typed + "\"\nclick \"OK\"\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Setting("$DocumentName"), stored + "\n");
+    }
+}
+
 }  // namespace
