@@ -45,19 +45,9 @@ int main()
 {
     const std::string dir = bench::InstallPrinter("bench_engine");
     if (dir.empty()) return 1;
-    bench::DefaultPrompt prompt;
-    platform::ui::SetPromptService(&prompt);
-    auto model = std::make_unique<bench::ModelSession>();
-    if (!bench::OpenModelSession("bench_engine", model.get())) return 1;
-    psdriver::UiSession* session = model->session.get();
-    HMODULE hModelLib = model->hModelLib;
-    FeatureEngineSetup setup;
-    setup.pCoreUI = session->CoreUI();
-    setup.hPrinter = session->Printer();
-    setup.pPublic = session->Public();
-    setup.pPrivate = session->Private();
-    setup.hResources = hModelLib;
-    auto engine = std::make_unique<FeatureEngine>(setup, nullptr);
+    auto model = bench::OpenModelSession("bench_engine");
+    if (!model) return 1;
+    auto engine = std::make_unique<FeatureEngine>(model->EngineSetup(), nullptr);
 
     // Every item with options to choose, and the walk over them.
     std::vector<std::pair<std::string, std::vector<std::string>>> items;
@@ -130,7 +120,6 @@ int main()
     engine.reset();
     model.reset();
     CoreTerminate();
-    platform::ui::SetPromptService(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return 0;

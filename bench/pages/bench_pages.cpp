@@ -51,22 +51,17 @@ struct OpenPage {
 };
 
 // From the engine's creation to a snapshot of the painted page.
-std::unique_ptr<OpenPage> Open(psdriver::UiSession& session, HMODULE hModelLib)
+std::unique_ptr<OpenPage> Open(const bench::ModelSession& model)
 {
+    HMODULE hModelLib = model.hModelLib;
     auto open = std::make_unique<OpenPage>();
-    FeatureEngineSetup setup;
-    setup.pCoreUI = session.CoreUI();
-    setup.hPrinter = session.Printer();
-    setup.pPublic = session.Public();
-    setup.pPrivate = session.Private();
-    setup.hResources = hModelLib;
-    open->engine = std::make_unique<FeatureEngine>(setup, nullptr);
+    open->engine = std::make_unique<FeatureEngine>(model.EngineSetup(), nullptr);
     open->engine->RefreshAll();
     open->ctx = {};
     open->ctx.hModelLib = hModelLib;
     open->ctx.pEngine = open->engine.get();
     open->ctx.bPermission = TRUE;
-    open->ctx.hPrinter = session.Printer();
+    open->ctx.hPrinter = model.session->Printer();
     open->page = std::make_unique<PaperOutputPage>(&open->ctx);
     open->sheetPage.dwSize = sizeof open->sheetPage;
     open->sheetPage.lParam = reinterpret_cast<LPARAM>(open->page.get());
@@ -94,17 +89,13 @@ int main()
 {
     const std::string dir = bench::InstallPrinter("bench_pages");
     if (dir.empty()) return 1;
-    bench::DefaultPrompt prompt;
-    platform::ui::SetPromptService(&prompt);
-    auto model = std::make_unique<bench::ModelSession>();
-    if (!bench::OpenModelSession("bench_pages", model.get())) return 1;
-    psdriver::UiSession* session = model->session.get();
-    HMODULE hModelLib = model->hModelLib;
+    auto model = bench::OpenModelSession("bench_pages");
+    if (!model) return 1;
 
     std::vector<double> opens;
     for (int i = 0; i < kOpens; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        auto open = Open(*session, hModelLib);
+        auto open = Open(*model);
         opens.push_back(bench::Micros(t0));
         if (!open) {
             std::fprintf(stderr, "bench_pages: the page cannot be made\n");
@@ -112,7 +103,7 @@ int main()
         }
     }
 
-    auto open = Open(*session, hModelLib);
+    auto open = Open(*model);
     if (!open) return 1;
     HWND hDuplex = GetDlgItem(open->hPage, IDC_DUPLEX);
     std::vector<double> choices;

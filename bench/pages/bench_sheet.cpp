@@ -90,8 +90,6 @@ int main()
     setenv("LUMENO_DRIVER_DIR", LUMENO_BENCH_DRIVER_DIR, 1);
     const std::string dir = bench::InstallPrinter("bench_sheet");
     if (dir.empty()) return 1;
-    bench::DefaultPrompt prompt;
-    platform::ui::SetPromptService(&prompt);
 
     std::vector<double> opens;
     for (int i = 0; i < kOpens; ++i) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/coremain.h"
+#include "platform/ui/msgbox.h"
 #include "platform/wstring.h"
 #include "statedir.h"
 #include "subprocess.h"
@@ -16,6 +17,12 @@ namespace {
 
 // The model id of the 4100DN, which the sheet's pages choose their templates by.
 constexpr WORD kModelId = 8784;
+
+// Every box takes its default button.
+class DefaultPrompt final : public platform::ui::PromptService {
+public:
+    int Answer(const platform::ui::PromptRequest& request) override { return request.defaultButton; }
+};
 
 }  // namespace
 
@@ -28,21 +35,35 @@ std::string InstallPrinter(const char* program)
         std::fprintf(stderr, "%s: cannot install the printer\n", program);
         return {};
     }
+    static DefaultPrompt prompt;
+    platform::ui::SetPromptService(&prompt);
     return dir;
 }
 
-bool OpenModelSession(const char* program, ModelSession* out)
+std::unique_ptr<ModelSession> OpenModelSession(const char* program)
 {
+    auto out = std::make_unique<ModelSession>();
     std::string error;
     out->session = psdriver::UiSession::Open(kPrinter, &error);
     const std::u16string lib = platform::Widen(std::string(LUMENO_BENCH_DRIVER_DIR) + "/modellib.fpl");
     out->hModelLib = LoadLibraryW(lib.c_str());
     if (!out->session || !out->hModelLib) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-        return false;
+        return nullptr;
     }
     out->session->Private()->wModelId = kModelId;
-    return true;
+    return out;
+}
+
+FeatureEngineSetup ModelSession::EngineSetup() const
+{
+    FeatureEngineSetup setup;
+    setup.pCoreUI = session->CoreUI();
+    setup.hPrinter = session->Printer();
+    setup.pPublic = session->Public();
+    setup.pPrivate = session->Private();
+    setup.hResources = hModelLib;
+    return setup;
 }
 
 ModelSession::~ModelSession()

@@ -7,21 +7,17 @@
 #include <string>
 
 #include "platform/module.h"
-#include "platform/ui/msgbox.h"
+#include "ui/featureengine.h"
 #include "uisession.h"
 
 namespace bench {
 
 constexpr const char* kPrinter = "Lumeno 4100DN";
 
-// Every box takes its default button: a benchmark measures the code, not a person.
-class DefaultPrompt final : public platform::ui::PromptService {
-public:
-    int Answer(const platform::ui::PromptRequest& request) override { return request.defaultButton; }
-};
-
-// MakeStateDir, temporary files there too, the printer added by `lumeno printer add` and the
-// common core started; the directory, or empty after saying why on stderr as `program`.
+// A fresh state directory (see MakeStateDir) with temporary files there too, the printer added by
+// `lumeno printer add`, the common core started and every message box answered with its default
+// button (a benchmark measures the code, not a person); the directory, or empty after saying why
+// on stderr as `program`.
 std::string InstallPrinter(const char* program);
 
 // The printer's UI session and the model library, set up as the 4100DN's sheet has them.
@@ -30,9 +26,11 @@ struct ModelSession {
     HMODULE hModelLib = nullptr;
 
     ~ModelSession();
+    // What a feature engine over this session needs.
+    FeatureEngineSetup EngineSetup() const;
 };
 
-// Opens the session and loads the model library; false after saying why on stderr.
-bool OpenModelSession(const char* program, ModelSession* out);
+// Opens the session and loads the model library; null after saying why on stderr.
+std::unique_ptr<ModelSession> OpenModelSession(const char* program);
 
 }  // namespace bench
