@@ -4,7 +4,6 @@
 // (ppdMarkOption + ppdConflicts), the familiar reference. Seeded, so every run walks alike.
 #include <cups/ppd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -15,13 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "benchprinter.h"
 #include "common/coremain.h"
-#include "platform/module.h"
-#include "platform/ui/msgbox.h"
-#include "platform/wstring.h"
-#include "subprocess.h"
+#include "stats.h"
 #include "ui/featureengine.h"
-#include "uisession.h"
 
 namespace {
 
@@ -32,23 +28,7 @@ struct Change {
     std::string keyword, option;
 };
 
-struct Stats {
-    double p50, p99, max;
-    size_t n;
-};
-
-Stats Summarise(std::vector<double> us)
-{
-    if (us.empty()) return {0, 0, 0, 0};
-    std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(q * us.size()))]; };
-    return {at(0.50), at(0.99), us.back(), us.size()};
-}
-
-double Micros(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-}
+constexpr bench::Columns kColumns{44, 5, 8};
 
 // The thread's own processor time in microseconds: what a change costs without the waits of
 // a busy machine.
@@ -59,48 +39,15 @@ double CpuMicros()
     return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
-void Print(const char* what, const Stats& s)
-{
-    std::printf("%-44s n=%5zu  p50 %8.1f us  p99 %8.1f us  max %8.1f us\n", what, s.n, s.p50, s.p99, s.max);
-}
-
-// Every box takes its default button: the walk measures the engine, not a person.
-class DefaultPrompt final : public platform::ui::PromptService {
-public:
-    int Answer(const platform::ui::PromptRequest& request) override { return request.defaultButton; }
-};
-
 }  // namespace
 
 int main()
 {
-    char dirTemplate[] = "/tmp/lumeno-bench-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
-    setenv("LUMENO_ROOT", (dir + "/state").c_str(), 1);
-    setenv("TMPDIR", dir.c_str(), 1);
-    const std::vector<std::string> add = {std::string(LUMENO_BENCH_BIN) + "/lumeno", "printer", "add", "Lumeno 4100DN"};
-    if (psdriver::RunProgram(add, nullptr) != 0 || !CoreInitialize(nullptr)) {
-        std::fprintf(stderr, "bench_engine: cannot install the printer\n");
-        return 1;
-    }
-    DefaultPrompt prompt;
-    platform::ui::SetPromptService(&prompt);
-    std::string error;
-    auto session = psdriver::UiSession::Open("Lumeno 4100DN", &error);
-    const std::u16string lib = platform::Widen(std::string(LUMENO_BENCH_DRIVER_DIR) + "/modellib.fpl");
-    HMODULE hModelLib = LoadLibraryW(lib.c_str());
-    if (!session || !hModelLib) {
-        std::fprintf(stderr, "bench_engine: %s\n", error.c_str());
-        return 1;
-    }
-    session->Private()->wModelId = 8784;
-    FeatureEngineSetup setup;
-    setup.pCoreUI = session->CoreUI();
-    setup.hPrinter = session->Printer();
-    setup.pPublic = session->Public();
-    setup.pPrivate = session->Private();
-    setup.hResources = hModelLib;
-    auto engine = std::make_unique<FeatureEngine>(setup, nullptr);
+    const std::string dir = bench::InstallPrinter("bench_engine");
+    if (dir.empty()) return 1;
+    auto model = bench::OpenModelSession("bench_engine");
+    if (!model) return 1;
+    auto engine = std::make_unique<FeatureEngine>(model->EngineSetup(), nullptr);
 
     // Every item with options to choose, and the walk over them.
     std::vector<std::pair<std::string, std::vector<std::string>>> items;
@@ -122,7 +69,7 @@ int main()
         const double cpu0 = CpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = engine->SetOption(c.keyword.c_str(), c.option.c_str());
-        const double us = Micros(t0);
+        const double us = bench::Micros(t0);
         cpu.push_back(CpuMicros() - cpu0);
         made += ok ? 1 : 0;
         all.push_back(us);
@@ -145,13 +92,13 @@ int main()
         const auto t0 = std::chrono::steady_clock::now();
         ppdMarkOption(ppd, feature.c_str(), c.option.c_str());
         conflicts += ppdConflicts(ppd);
-        cups.push_back(Micros(t0));
+        cups.push_back(bench::Micros(t0));
         cupsCpu.push_back(CpuMicros() - cpu0);
     }
     ppdClose(ppd);
 
-    const Stats sAll = Summarise(all), sCpu = Summarise(cpu), sPpd = Summarise(ppdOnly), sCups = Summarise(cups),
-                sCupsCpu = Summarise(cupsCpu);
+    const bench::Stats sAll = bench::Summarise(all), sCpu = bench::Summarise(cpu), sPpd = bench::Summarise(ppdOnly),
+                       sCups = bench::Summarise(cups), sCupsCpu = bench::Summarise(cupsCpu);
     double load = 0;
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
         if (std::fscanf(f, "%lf", &load) != 1) load = 0;
@@ -159,11 +106,11 @@ int main()
     }
     std::printf("items with options %zu, changes %d (made %d, refused %d), seed %u, load average %.1f\n", items.size(),
                 kChanges, made, kChanges - made, kSeed, load);
-    Print("engine SetOption + refresh, every item", sAll);
-    Print("  the same, processor time of the thread", sCpu);
-    Print("engine SetOption + refresh, PPD features", sPpd);
-    Print("CUPS ppdMarkOption + ppdConflicts", sCups);
-    Print("  the same, processor time of the thread", sCupsCpu);
+    bench::PrintStats("engine SetOption + refresh, every item", sAll, kColumns);
+    bench::PrintStats("  the same, processor time of the thread", sCpu, kColumns);
+    bench::PrintStats("engine SetOption + refresh, PPD features", sPpd, kColumns);
+    bench::PrintStats("CUPS ppdMarkOption + ppdConflicts", sCups, kColumns);
+    bench::PrintStats("  the same, processor time of the thread", sCupsCpu, kColumns);
     std::printf("ratio engine / CUPS (PPD features, wall)  p50 %.1fx  p99 %.1fx\n", sPpd.p50 / sCups.p50, sPpd.p99 / sCups.p99);
     std::printf("ratio engine / CUPS (processor time)      p50 %.1fx  p99 %.1fx\n", sCpu.p50 / sCupsCpu.p50,
                 sCpu.p99 / sCupsCpu.p99);
@@ -171,10 +118,8 @@ int main()
                 sAll.p99 < 1000.0 ? "met" : "NOT MET", sCpu.p99 < 1000.0 ? "met" : "NOT MET", conflicts);
 
     engine.reset();
-    session.reset();
-    FreeLibrary(hModelLib);
+    model.reset();
     CoreTerminate();
-    platform::ui::SetPromptService(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return 0;

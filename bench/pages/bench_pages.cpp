@@ -2,29 +2,23 @@
 // of a new sheet, the page made from its template, set active, painted, and a snapshot taken)
 // and how long one choice in a list takes until a snapshot shows it and its picture. The
 // page's picture is written to paperoutput.png beside the benchmarks.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/coremain.h"
-#include "platform/module.h"
+#include "benchprinter.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/input.h"
-#include "platform/ui/msgbox.h"
 #include "platform/ui/propsheet.h"
 #include "platform/ui/snapshot.h"
-#include "platform/wstring.h"
-#include "subprocess.h"
+#include "stats.h"
 #include "ui/featureengine.h"
 #include "ui/paperoutputids.h"
 #include "ui/paperoutputpage.h"
 #include "ui/paperoutputtemplate.h"
-#include "uisession.h"
 
 namespace {
 
@@ -32,33 +26,7 @@ constexpr int kOpens = 50;
 constexpr int kChoices = 400;
 constexpr DWORD kCapability = 0x08A92E7C;
 
-struct Stats {
-    double p50, p99, max;
-    size_t n;
-};
-
-Stats Summarise(std::vector<double> us)
-{
-    if (us.empty()) return {0, 0, 0, 0};
-    std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(q * us.size()))]; };
-    return {at(0.50), at(0.99), us.back(), us.size()};
-}
-
-double Micros(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void Print(const char* what, const Stats& s)
-{
-    std::printf("%-58s n=%4zu  p50 %9.1f us  p99 %9.1f us  max %9.1f us\n", what, s.n, s.p50, s.p99, s.max);
-}
-
-class DefaultPrompt final : public platform::ui::PromptService {
-public:
-    int Answer(const platform::ui::PromptRequest& request) override { return request.defaultButton; }
-};
+constexpr bench::Columns kColumns{58};
 
 void Pump()
 {
@@ -83,22 +51,17 @@ struct OpenPage {
 };
 
 // From the engine's creation to a snapshot of the painted page.
-std::unique_ptr<OpenPage> Open(psdriver::UiSession& session, HMODULE hModelLib)
+std::unique_ptr<OpenPage> Open(const bench::ModelSession& model)
 {
+    HMODULE hModelLib = model.hModelLib;
     auto open = std::make_unique<OpenPage>();
-    FeatureEngineSetup setup;
-    setup.pCoreUI = session.CoreUI();
-    setup.hPrinter = session.Printer();
-    setup.pPublic = session.Public();
-    setup.pPrivate = session.Private();
-    setup.hResources = hModelLib;
-    open->engine = std::make_unique<FeatureEngine>(setup, nullptr);
+    open->engine = std::make_unique<FeatureEngine>(model.EngineSetup(), nullptr);
     open->engine->RefreshAll();
     open->ctx = {};
     open->ctx.hModelLib = hModelLib;
     open->ctx.pEngine = open->engine.get();
     open->ctx.bPermission = TRUE;
-    open->ctx.hPrinter = session.Printer();
+    open->ctx.hPrinter = model.session->Printer();
     open->page = std::make_unique<PaperOutputPage>(&open->ctx);
     open->sheetPage.dwSize = sizeof open->sheetPage;
     open->sheetPage.lParam = reinterpret_cast<LPARAM>(open->page.get());
@@ -124,39 +87,23 @@ std::unique_ptr<OpenPage> Open(psdriver::UiSession& session, HMODULE hModelLib)
 
 int main()
 {
-    char dirTemplate[] = "/tmp/lumeno-bench-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
-    setenv("LUMENO_ROOT", (dir + "/state").c_str(), 1);
-    setenv("TMPDIR", dir.c_str(), 1);
-    const std::vector<std::string> add = {std::string(LUMENO_BENCH_BIN) + "/lumeno", "printer", "add", "Lumeno 4100DN"};
-    if (psdriver::RunProgram(add, nullptr) != 0 || !CoreInitialize(nullptr)) {
-        std::fprintf(stderr, "bench_pages: cannot install the printer\n");
-        return 1;
-    }
-    DefaultPrompt prompt;
-    platform::ui::SetPromptService(&prompt);
-    std::string error;
-    auto session = psdriver::UiSession::Open("Lumeno 4100DN", &error);
-    const std::u16string lib = platform::Widen(std::string(LUMENO_BENCH_DRIVER_DIR) + "/modellib.fpl");
-    HMODULE hModelLib = LoadLibraryW(lib.c_str());
-    if (!session || !hModelLib) {
-        std::fprintf(stderr, "bench_pages: %s\n", error.c_str());
-        return 1;
-    }
-    session->Private()->wModelId = 8784;
+    const std::string dir = bench::InstallPrinter("bench_pages");
+    if (dir.empty()) return 1;
+    auto model = bench::OpenModelSession("bench_pages");
+    if (!model) return 1;
 
     std::vector<double> opens;
     for (int i = 0; i < kOpens; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        auto open = Open(*session, hModelLib);
-        opens.push_back(Micros(t0));
+        auto open = Open(*model);
+        opens.push_back(bench::Micros(t0));
         if (!open) {
             std::fprintf(stderr, "bench_pages: the page cannot be made\n");
             return 1;
         }
     }
 
-    auto open = Open(*session, hModelLib);
+    auto open = Open(*model);
     if (!open) return 1;
     HWND hDuplex = GetDlgItem(open->hPage, IDC_DUPLEX);
     std::vector<double> choices;
@@ -167,20 +114,19 @@ int main()
         Pump();
         platform::ui::PaintNow(open->hHost);
         const platform::ui::Snapshot snapshot = platform::ui::TakeSnapshot();
-        choices.push_back(Micros(t0));
+        choices.push_back(bench::Micros(t0));
         const platform::ui::WindowNode* node = platform::ui::FindNode(snapshot, hDuplex);
         if (!node || node->selection != index) {
             std::fprintf(stderr, "bench_pages: the choice did not show\n");
             return 1;
         }
     }
-    Print("open: engine, Paper / Output page, set active, painted, snapshot", Summarise(opens));
-    Print("choose 2-sided printing until the snapshot shows it", Summarise(choices));
+    bench::PrintStats("open: engine, Paper / Output page, set active, painted, snapshot", bench::Summarise(opens), kColumns);
+    bench::PrintStats("choose 2-sided printing until the snapshot shows it", bench::Summarise(choices), kColumns);
     const std::string png = std::string(LUMENO_BENCH_OUT) + "/paperoutput.png";
     if (platform::ui::WriteBitmapPng(platform::ui::WindowSurface(open->hHost), png)) std::printf("picture: %s\n", png.c_str());
     open.reset();
-    session.reset();
-    FreeLibrary(hModelLib);
+    model.reset();
     std::filesystem::remove_all(dir);
     return 0;
 }

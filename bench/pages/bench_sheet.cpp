@@ -3,7 +3,6 @@
 // shows the Paper / Output page, and one choice on that page until a snapshot shows it. A
 // front-end thread watches the snapshots and acts, as the browser does, while the sheet runs
 // its modal loop.
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,47 +13,19 @@
 #include <thread>
 #include <vector>
 
-#include "common/coremain.h"
+#include "benchprinter.h"
 #include "documentsheet.h"
 #include "platform/ui/input.h"
-#include "platform/ui/msgbox.h"
 #include "platform/ui/snapshot.h"
-#include "subprocess.h"
+#include "stats.h"
 #include "ui/paperoutputids.h"
 
 namespace {
 
 constexpr int kOpens = 30;
 constexpr int kChoices = 300;
-constexpr const char* kPrinter = "Lumeno 4100DN";
 
-struct Stats {
-    double p50, p99, max;
-    size_t n;
-};
-
-Stats Summarise(std::vector<double> us)
-{
-    if (us.empty()) return {0, 0, 0, 0};
-    std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(q * us.size()))]; };
-    return {at(0.50), at(0.99), us.back(), us.size()};
-}
-
-double Micros(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void Print(const char* what, const Stats& s)
-{
-    std::printf("%-62s n=%4zu  p50 %9.1f us  p99 %9.1f us  max %9.1f us\n", what, s.n, s.p50, s.p99, s.max);
-}
-
-class DefaultPrompt final : public platform::ui::PromptService {
-public:
-    int Answer(const platform::ui::PromptRequest& request) override { return request.defaultButton; }
-};
+constexpr bench::Columns kColumns{62};
 
 // The visible window of a control id in the snapshot, or null.
 const platform::ui::WindowNode* FindVisible(const platform::ui::WindowNode& node, UINT id)
@@ -116,31 +87,22 @@ bool RunWith(propsheet::DocumentSheet& sheet, const std::function<void()>& front
 
 int main()
 {
-    char dirTemplate[] = "/tmp/lumeno-bench-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
-    setenv("LUMENO_ROOT", (dir + "/state").c_str(), 1);
-    setenv("TMPDIR", dir.c_str(), 1);
     setenv("LUMENO_DRIVER_DIR", LUMENO_BENCH_DRIVER_DIR, 1);
-    const std::vector<std::string> add = {std::string(LUMENO_BENCH_BIN) + "/lumeno", "printer", "add", kPrinter};
-    if (psdriver::RunProgram(add, nullptr) != 0 || !CoreInitialize(nullptr)) {
-        std::fprintf(stderr, "bench_sheet: cannot install the printer\n");
-        return 1;
-    }
-    DefaultPrompt prompt;
-    platform::ui::SetPromptService(&prompt);
+    const std::string dir = bench::InstallPrinter("bench_sheet");
+    if (dir.empty()) return 1;
 
     std::vector<double> opens;
     for (int i = 0; i < kOpens; ++i) {
         std::string error;
         const auto t0 = std::chrono::steady_clock::now();
-        auto sheet = propsheet::DocumentSheet::Open(kPrinter, false, &error);
+        auto sheet = propsheet::DocumentSheet::Open(bench::kPrinter, false, &error);
         if (!sheet) {
             std::fprintf(stderr, "bench_sheet: %s\n", error.c_str());
             return 1;
         }
         if (!RunWith(*sheet, [&] {
                 if (!WaitForPage()) return;
-                opens.push_back(Micros(t0));
+                opens.push_back(bench::Micros(t0));
                 PressEscape();
             }))
             return 1;
@@ -148,7 +110,7 @@ int main()
 
     std::vector<double> choices;
     std::string error;
-    auto sheet = propsheet::DocumentSheet::Open(kPrinter, false, &error);
+    auto sheet = propsheet::DocumentSheet::Open(bench::kPrinter, false, &error);
     if (!sheet) return 1;
     bool bShown = true;
     if (!RunWith(*sheet, [&] {
@@ -159,7 +121,7 @@ int main()
                 const auto t0 = std::chrono::steady_clock::now();
                 platform::ui::Perform({platform::ui::ActionKind::ChooseItem, hDuplex, index});
                 const platform::ui::Snapshot snapshot = platform::ui::TakeSnapshot();
-                choices.push_back(Micros(t0));
+                choices.push_back(bench::Micros(t0));
                 const platform::ui::WindowNode* node = platform::ui::FindNode(snapshot, hDuplex);
                 bShown = node && node->selection == index;
             }
@@ -170,8 +132,8 @@ int main()
         std::fprintf(stderr, "bench_sheet: a choice did not show\n");
         return 1;
     }
-    Print("open the sheet: class factory to the Paper / Output snapshot", Summarise(opens));
-    Print("choose 2-sided printing on the sheet until a snapshot shows it", Summarise(choices));
+    bench::PrintStats("open the sheet: class factory to the Paper / Output snapshot", bench::Summarise(opens), kColumns);
+    bench::PrintStats("choose 2-sided printing on the sheet until a snapshot shows it", bench::Summarise(choices), kColumns);
     sheet.reset();
     std::filesystem::remove_all(dir);
     return 0;

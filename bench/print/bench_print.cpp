@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "statedir.h"
 #include "subprocess.h"
 
 namespace {
@@ -166,9 +167,7 @@ bool Measure(const std::string& dir, const std::string& lumeno, unsigned long lo
 
 int main()
 {
-    char dirTemplate[] = "/tmp/lumeno-bench-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
-    setenv("LUMENO_ROOT", (dir + "/state").c_str(), 1);
+    const std::string dir = bench::MakeStateDir();
     const std::string lumeno = std::string(LUMENO_BENCH_BIN) + "/lumeno";
     Spawn({lumeno, "printer", "add", "Lumeno 4100DN"}, "/dev/null");
     bool ok = Measure(dir, lumeno, 256ull << 20, 4000);

@@ -31,6 +31,9 @@ const MARGIN = 8;
 // stands between a click and the page's answer to it.
 const PICTURE_QUIET_MS = 30;
 
+// This page's own name for the server: random, new with every load.
+const PAGE_ID = [...crypto.getRandomValues(new Uint8Array(16))].map((b) => b.toString(16).padStart(2, '0')).join('');
+
 const state = {
   snapshot: null,
   elements: new Map(),   // window id -> { kind, el, focusEl, update }
@@ -38,6 +41,7 @@ const state = {
   lastFocus: '',
   pictureTimer: 0,
   helpRevision: -1,
+  launchRevision: -1,
   queue: Promise.resolve(),
   ended: false,
 };
@@ -151,6 +155,13 @@ const builders = {
     el.autocomplete = 'off';
     el.spellcheck = false;
     el.addEventListener('beforeinput', (e) => typed(e, node.id));
+    // A click puts the window system's caret where the person clicked, as a click at that point
+    // of the window (the field's border box is the window's client area).
+    el.addEventListener('click', (e) => {
+      if (el.disabled || el.selectionStart !== el.selectionEnd) return;
+      const box = el.getBoundingClientRect();
+      send({ kind: 'click', target: node.id, x: Math.floor(e.clientX - box.left), y: Math.floor(e.clientY - box.top) });
+    });
     return { el, update(n) {
       el.readOnly = (n.style & ES_READONLY) !== 0;
       el.disabled = !n.enabled;
@@ -167,10 +178,12 @@ const builders = {
     el.append(select);
     let face = null;
     let edit = null;
+    let drop = null;
     if (node.style & CBS_OWNERDRAWFIXED) {
       face = div('w combo-face painted');
       face.setAttribute('aria-hidden', 'true');
       el.append(face);
+      if ((node.style & CBS_TYPEMASK) === CBS_DROPDOWNLIST) drop = ownerDrawnList(node.id, select, el);
     }
     if ((node.style & CBS_TYPEMASK) !== CBS_DROPDOWNLIST) {
       edit = document.createElement('input');
@@ -191,6 +204,7 @@ const builders = {
       fillOptions(select, n.items);
       select.selectedIndex = n.selection;
       select.disabled = !n.enabled;
+      if (drop) drop.update(n);
     } };
   },
   listbox(node) {
@@ -306,6 +320,111 @@ function choice(node, type) {
     box.disabled = !n.enabled;
     el.classList.toggle('disabled', !n.enabled);
   } };
+}
+
+// The open list of an owner-drawn drop-down list: a listbox of our own in place of the browser's,
+// each item the picture its owner paints (plain and highlighted), so conflict marks show in the
+// list too. The select stays the focus and the screen reader's combo box; its list opens from a
+// click, Alt+Down, F4 or Space, and takes the arrows, Home, End, Enter, Esc and type-ahead.
+function ownerDrawnList(id, select, wrap) {
+  const list = div('droplist');
+  list.id = `list-${id}`;
+  list.setAttribute('role', 'listbox');
+  list.hidden = true;
+  wrap.append(list);
+  select.setAttribute('aria-haspopup', 'listbox');
+  select.setAttribute('aria-controls', list.id);
+  select.setAttribute('aria-expanded', 'false');
+  const drop = { node: null, active: -1, search: '', searchAt: 0 };
+
+  const rows = () => [...list.children];
+  const setActive = (index) => {
+    drop.active = Math.max(0, Math.min(index, list.children.length - 1));
+    rows().forEach((row, i) => row.setAttribute('aria-selected', String(i === drop.active)));
+    const row = list.children[drop.active];
+    if (!row) return;
+    select.setAttribute('aria-activedescendant', row.id);
+    row.scrollIntoView({ block: 'nearest' });
+  };
+  const close = () => {
+    list.hidden = true;
+    select.setAttribute('aria-expanded', 'false');
+    select.removeAttribute('aria-activedescendant');
+  };
+  const open = () => {
+    const n = drop.node;
+    if (!n || select.disabled) return;
+    list.textContent = '';
+    const count = state.snapshot ? state.snapshot.changeCount : 0;
+    n.items.forEach((text, i) => {
+      const row = div('option');
+      row.id = `${list.id}-${i}`;
+      row.dataset.index = i;
+      row.setAttribute('role', 'option');
+      row.setAttribute('aria-label', text);
+      for (const look of ['plain', 'selected']) {
+        const img = document.createElement('img');
+        img.className = look;
+        img.alt = '';
+        img.src = `/picture/${id}/item/${i}.png?selected=${look === 'selected' ? 1 : 0}&v=${count}`;
+        row.append(img);
+      }
+      list.append(row);
+    });
+    list.style.top = `${n.rect.h}px`;
+    list.style.width = `${n.rect.w}px`;
+    list.hidden = false;
+    select.setAttribute('aria-expanded', 'true');
+    setActive(n.selection);
+  };
+  const choose = (index) => {
+    close();
+    send({ kind: 'choose', target: id, index });
+  };
+  // Type-ahead: the letters typed within a second find the next item that starts with them.
+  const seek = (key) => {
+    const now = performance.now();
+    drop.search = (now - drop.searchAt < 1000 ? drop.search : '') + key.toLowerCase();
+    drop.searchAt = now;
+    const items = drop.node.items;
+    for (let k = 0; k < items.length; k++) {
+      const i = (drop.active + (drop.search.length === 1 ? 1 : 0) + k) % items.length;
+      if (items[i].toLowerCase().startsWith(drop.search)) return setActive(i);
+    }
+  };
+  select.addEventListener('mousedown', (e) => {
+    e.preventDefault();
+    select.focus();
+    if (list.hidden) open(); else close();
+  });
+  select.addEventListener('keydown', (e) => {
+    const opens = (e.altKey && e.key === 'ArrowDown') || e.key === 'F4' || e.key === ' ';
+    if (list.hidden && !opens) return;
+    const moves = { ArrowDown: drop.active + 1, ArrowUp: drop.active - 1, Home: 0, End: list.children.length - 1,
+      PageDown: drop.active + 8, PageUp: drop.active - 8 };
+    if (list.hidden) open();
+    else if (e.key === 'Enter' || (e.altKey && e.key === 'ArrowUp')) choose(drop.active);
+    else if (e.key === 'Escape' || e.key === 'F4') close();
+    else if (e.key === 'Tab') { close(); return; }
+    else if (e.key in moves) setActive(moves[e.key]);
+    else if (e.key.length === 1) seek(e.key);
+    else return;
+    e.preventDefault();
+    e.stopPropagation();
+  });
+  select.addEventListener('blur', close);
+  list.addEventListener('mousedown', (e) => e.preventDefault());
+  list.addEventListener('click', (e) => {
+    const row = e.target.closest('[role="option"]');
+    if (row) choose(Number(row.dataset.index));
+  });
+  return {
+    update(n) {
+      const changed = drop.node && JSON.stringify(drop.node.items) !== JSON.stringify(n.items);
+      drop.node = n;
+      if (changed || !n.enabled || !n.visible) close();
+    },
+  };
 }
 
 // Typing into an edit goes to the window system character by character; the edit shows what
@@ -487,6 +606,7 @@ function render(snapshot) {
   followFocus(snapshot);
   schedulePictures();
   showHelp(snapshot.help);
+  openLaunched(snapshot.launch);
   document.title = tops.length ? tops[0].text : 'Printer settings';
   document.body.dataset.changeCount = snapshot.changeCount;
 }
@@ -562,6 +682,26 @@ function showHelp(help) {
   if (help.page) document.getElementById('help-frame').src = `/help/${encodeURIComponent(help.page)}`;
 }
 
+// A web address the plug-in opened (a link, a support page): a new tab of this browser. The
+// first snapshot only says how many there were before this page came.
+function openLaunched(launch) {
+  if (!launch) return;
+  const first = state.launchRevision < 0;
+  if (!first && launch.revision !== state.launchRevision && launch.address) {
+    const tab = window.open(launch.address, '_blank');
+    if (tab) tab.opener = null;
+    showLink(tab ? 'Opened in a new tab: ' : 'The settings window asks to open ', launch.address);
+  }
+  state.launchRevision = launch.revision;
+}
+
+// A line for the person with a link, below the sheet.
+function showLink(text, address) {
+  const status = document.getElementById('status');
+  const link = Object.assign(document.createElement('a'), { href: address, target: '_blank', rel: 'noopener noreferrer', textContent: address });
+  status.replaceChildren(text, link);
+}
+
 // Keys: Tab, Esc, Enter and F1 go to the window system, which moves the focus in the template's
 // order and presses the default button; arrows go there too, except where the browser's own
 // control (a drop-down, a slider, an edit) handles them.
@@ -609,9 +749,10 @@ function ended() {
   showStatus('The settings window has closed. You can close this page.');
 }
 
-// Snapshots arrive as server-sent events; the first comes at once.
+// Snapshots arrive as server-sent events; the first comes at once. The page names itself, so the
+// server tells a reload of it (a new name) from the goodbye of the page before.
 function connect() {
-  const source = new EventSource('/events');
+  const source = new EventSource(`/events?page=${PAGE_ID}`);
   source.onmessage = (e) => render(JSON.parse(e.data));
   source.onerror = () => {
     source.close();
@@ -621,7 +762,7 @@ function connect() {
 
 document.addEventListener('keydown', onKey);
 document.getElementById('help-close').addEventListener('click', () => { document.getElementById('help').hidden = true; });
-// Closing the page ends the sheet as Cancel.
-window.addEventListener('pagehide', () => { if (!state.ended) navigator.sendBeacon('/close'); });
+// Closing the page ends the sheet as Cancel, unless the page comes back (a reload) at once.
+window.addEventListener('pagehide', () => { if (!state.ended) navigator.sendBeacon(`/close?page=${PAGE_ID}`); });
 document.body.dataset.state = 'running';
 connect();

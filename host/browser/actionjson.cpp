@@ -105,9 +105,22 @@ bool ParseDateTime(const std::string& text, SYSTEMTIME* time)
     return ParseClock(text, time);
 }
 
+// A click with a point ("x", "y" in the window's pixels) is a click at that point.
+bool ReadPoint(const nlohmann::json& in, platform::ui::UserAction* action, std::string* error)
+{
+    if (!in.contains("x") && !in.contains("y")) return true;
+    int x = 0, y = 0;
+    if (!in.contains("x") || !in.contains("y") || !IntField(in, "x", 0, &x) || !IntField(in, "y", 0, &y))
+        return Refuse(error, "a click at a point needs integers \"x\" and \"y\"");
+    action->kind = ActionKind::ClickAt;
+    action->point = {x, y};
+    return true;
+}
+
 // The kind-specific values of an action.
 bool ReadValues(const nlohmann::json& in, platform::ui::UserAction* action, std::string* error)
 {
+    if (action->kind == ActionKind::Click && !ReadPoint(in, action, error)) return false;
     if (!IntField(in, "index", 0, &action->index)) return Refuse(error, "\"index\" must be an integer");
     if (in.contains("up") && !in["up"].is_boolean()) return Refuse(error, "\"up\" must be true or false");
     action->up = in.value("up", true);

@@ -1,6 +1,7 @@
 // The bridge window: painting and PNG encoding run on the UI thread, asked for by message.
 #include "bridgewindow.h"
 
+#include "itempicture.h"
 #include "platform/ui/gdi.h"
 
 namespace browser {
@@ -8,12 +9,20 @@ namespace browser {
 namespace {
 
 constexpr const char16_t* kBridgeClass = u"LumenoBrowserBridge";
-// Private to this window class: wParam the PictureRequest to fill.
+// Private to this window class: wParam the PictureRequest (or ItemRequest) to fill.
 constexpr UINT kMsgPicture = WM_USER + 1;
+constexpr UINT kMsgItemPicture = WM_USER + 2;
 
 struct PictureRequest {
     HWND topLevel;
     RECT area;
+    std::string png;
+};
+
+struct ItemRequest {
+    HWND combo;
+    int index;
+    bool selected;
     std::string png;
 };
 
@@ -39,6 +48,11 @@ std::string EncodeArea(HBITMAP surface, const RECT& area)
 // Paints what is waiting, then encodes the asked part of the window's surface.
 LRESULT BridgeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kMsgItemPicture) {
+        auto* item = reinterpret_cast<ItemRequest*>(wParam);
+        item->png = PaintItemPng(item->combo, item->index, item->selected);
+        return 0;
+    }
     if (message != kMsgPicture) return DefWindowProcW(window, message, wParam, lParam);
     auto* request = reinterpret_cast<PictureRequest*>(wParam);
     if (!IsWindow(request->topLevel)) return 0;
@@ -63,6 +77,13 @@ std::string PictureOf(HWND bridge, HWND topLevel, const RECT& area)
 {
     PictureRequest request{topLevel, area, {}};
     SendMessageW(bridge, kMsgPicture, reinterpret_cast<WPARAM>(&request), 0);
+    return std::move(request.png);
+}
+
+std::string ItemPictureOf(HWND bridge, HWND combo, int index, bool selected)
+{
+    ItemRequest request{combo, index, selected, {}};
+    SendMessageW(bridge, kMsgItemPicture, reinterpret_cast<WPARAM>(&request), 0);
     return std::move(request.png);
 }
 

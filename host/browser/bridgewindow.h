@@ -16,4 +16,8 @@ HWND CreateBridgeWindow();
 // PNG bytes; empty when it has no picture or the area lies outside it.
 std::string PictureOf(HWND bridge, HWND topLevel, const RECT& area);
 
+// From any thread: an item of an owner-drawn combo box's list as its owner paints it (see
+// PaintItemPng); empty when there is no such item.
+std::string ItemPictureOf(HWND bridge, HWND combo, int index, bool selected);
+
 }  // namespace browser

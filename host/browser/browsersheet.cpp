@@ -7,6 +7,7 @@
 
 #include "bridgewindow.h"
 #include "browserhelp.h"
+#include "pagelauncher.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialogfont.h"
 #include "platform/ui/launcher.h"
@@ -56,7 +57,8 @@ bool RunInBrowser(const BrowserOptions& options, const std::function<INT_PTR()>&
     }
     BrowserHelp help;
     SheetCloser closer(options.idleLimit);
-    SheetServer server({options.pageDir, bridge, GetDialogBaseUnits(), platform::ui::DialogFontFile(), &help, &closer});
+    PageLauncher launcher;
+    SheetServer server({options.pageDir, bridge, GetDialogBaseUnits(), platform::ui::DialogFontFile(), &help, &launcher, &closer});
     if (!server.Start(error)) {
         closer.SheetEnded();
         DestroyWindow(bridge);
@@ -67,12 +69,16 @@ bool RunInBrowser(const BrowserOptions& options, const std::function<INT_PTR()>&
     if (options.open && HasDisplay()) ShellExecuteA(nullptr, "open", server.Url().c_str(), nullptr, nullptr, 1);
 
     platform::ui::HelpService* previousHelp = platform::ui::SetHelpService(&help);
+    // Set after the address was opened: that one is for the desktop's browser, not the page.
+    platform::ui::LauncherService* previousLauncher = platform::ui::SetLauncherService(&launcher);
+    launcher.SetFallback(previousLauncher);
     // Message boxes appear as windows, which the page draws as modal layers.
     platform::ui::PromptService* previousPrompt = platform::ui::SetPromptService(nullptr);
     *result = runSheet();
     StopWhilePumping(server, closer);
     platform::ui::SetPromptService(previousPrompt);
     platform::ui::SetHelpService(previousHelp);
+    platform::ui::SetLauncherService(previousLauncher);
     DestroyWindow(bridge);
     return true;
 }

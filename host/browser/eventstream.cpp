@@ -17,12 +17,12 @@ constexpr auto kHeartbeatInterval = std::chrono::seconds(15);
 
 }  // namespace
 
-bool WaitForChange(ULONGLONG lastCount, unsigned lastHelp, const std::function<unsigned()>& helpRevision,
+bool WaitForChange(ULONGLONG lastCount, unsigned lastRevision, const std::function<unsigned()>& revision,
                    const std::atomic<bool>& stopping)
 {
     const auto until = std::chrono::steady_clock::now() + kHeartbeatInterval;
     while (!stopping && std::chrono::steady_clock::now() < until) {
-        if (platform::ui::SnapshotChangeCount() != lastCount || helpRevision() != lastHelp) return true;
+        if (platform::ui::SnapshotChangeCount() != lastCount || revision() != lastRevision) return true;
         std::this_thread::sleep_for(kPollInterval);
     }
     return false;

@@ -10,10 +10,10 @@
 
 namespace browser {
 
-// Waits until the window system's change counter differs from lastCount or the help revision
-// from lastHelp, or stopping is set, or the heartbeat time has passed. True when something
-// changed.
-bool WaitForChange(ULONGLONG lastCount, unsigned lastHelp, const std::function<unsigned()>& helpRevision,
+// Waits until the window system's change counter differs from lastCount or the revision of what
+// else the page shows (help, launched addresses) from lastRevision, or stopping is set, or the
+// heartbeat time has passed. True when something changed.
+bool WaitForChange(ULONGLONG lastCount, unsigned lastRevision, const std::function<unsigned()>& revision,
                    const std::atomic<bool>& stopping);
 
 // One event of the stream: "data: <json>\n\n" (JSON holds no raw line breaks).

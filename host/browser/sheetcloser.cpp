@@ -1,6 +1,8 @@
 // The idle and close watcher of the browser sheet.
 #include "sheetcloser.h"
 
+#include <algorithm>
+
 #include "platform/ui/input.h"
 
 namespace browser {
@@ -13,8 +15,8 @@ constexpr auto kBetweenEscapes = std::chrono::milliseconds(50);
 
 }  // namespace
 
-SheetCloser::SheetCloser(std::chrono::seconds idleLimit)
-    : idleLimit_(idleLimit), lastTouch_(std::chrono::steady_clock::now()), watcher_([this] { Watch(); })
+SheetCloser::SheetCloser(std::chrono::seconds idleLimit, std::chrono::milliseconds reloadGrace)
+    : idleLimit_(idleLimit), reloadGrace_(reloadGrace), lastTouch_(std::chrono::steady_clock::now()), watcher_([this] { Watch(); })
 {
 }
 
@@ -30,10 +32,20 @@ void SheetCloser::Touch()
     lastTouch_ = std::chrono::steady_clock::now();
 }
 
-void SheetCloser::RequestClose()
+void SheetCloser::PageAttached(const std::string& page)
 {
     std::lock_guard<std::mutex> hold(lock_);
+    page_ = page;
+    closeRequested_ = false;
+    wake_.notify_all();
+}
+
+void SheetCloser::RequestClose(const std::string& page)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (page != page_) return;
     closeRequested_ = true;
+    closeDue_ = std::chrono::steady_clock::now() + reloadGrace_;
     wake_.notify_all();
 }
 
@@ -44,13 +56,13 @@ void SheetCloser::SheetEnded()
     wake_.notify_all();
 }
 
-// Sleeps until the page closes, the idle time runs out or the sheet ends.
+// Sleeps until the grace after a goodbye or the idle time runs out, or the sheet ends.
 void SheetCloser::Watch()
 {
     std::unique_lock<std::mutex> hold(lock_);
     while (!ended_) {
-        const auto due = lastTouch_ + idleLimit_;
-        if (closeRequested_ || std::chrono::steady_clock::now() >= due) {
+        const auto due = closeRequested_ ? std::min(closeDue_, lastTouch_ + idleLimit_) : lastTouch_ + idleLimit_;
+        if (std::chrono::steady_clock::now() >= due) {
             hold.unlock();
             CancelSheet();
             return;

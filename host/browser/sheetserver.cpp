@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "bridgewindow.h"
 #include "browserhelp.h"
 #include "eventstream.h"
+#include "pagelauncher.h"
 #include "sessiontoken.h"
 #include "sheetcloser.h"
 #include "snapshotcache.h"
@@ -28,6 +30,8 @@ constexpr size_t kMaxRequestBody = 64 * 1024;
 constexpr time_t kKeepAliveSeconds = 1;
 constexpr const char* kRefusedText = "refused: open the address lumeno printed (it is for one browser session only)\n";
 constexpr const char* kJson = "application/json";
+constexpr size_t kMaxPageId = 64;
+constexpr size_t kMaxIndexDigits = 6;
 
 struct PageFile {
     const char* path;
@@ -62,7 +66,20 @@ std::string SnapshotText(const ServerConfig& config, SnapshotCache& cache)
 {
     nlohmann::json out = SnapshotToJson(*cache.Refresh(), config.baseUnits);
     out["help"] = {{"revision", config.help->Revision()}, {"page", config.help->PageName()}};
+    out["launch"] = {{"revision", config.launcher->Revision()}, {"address", config.launcher->Address()}};
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The id a page made for itself when it loaded ("page" in the query), or empty when it is
+// missing or not a short hexadecimal word.
+std::string PageId(const httplib::Request& req)
+{
+    const std::string page = req.get_param_value("page");
+    if (page.empty() || page.size() > kMaxPageId) return {};
+    for (char c : page) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+    }
+    return page;
 }
 
 // Answers a refusal in words with its status.
@@ -119,6 +136,19 @@ void HandlePicture(const ServerConfig& config, SnapshotCache& cache, const httpl
     res.set_content(png, "image/png");
 }
 
+// An item of an owner-drawn list of the snapshot as its owner paints it ("?selected=1" for the
+// highlighted look).
+void HandleItemPicture(const ServerConfig& config, SnapshotCache& cache, const httplib::Request& req, httplib::Response& res)
+{
+    const auto kept = cache.Latest();
+    HWND combo = HandleFromName(*kept, req.matches[1]);
+    const std::string index = req.matches[2];
+    if (!combo || index.size() > kMaxIndexDigits) return Refuse(res, 404, "no such list on the page");
+    const std::string png = ItemPictureOf(config.bridge, combo, std::stoi(index), req.get_param_value("selected") == "1");
+    if (png.empty()) return Refuse(res, 404, "the list has no such painted item");
+    res.set_content(png, "image/png");
+}
+
 // A file of the help topic's collection.
 void HandleHelp(const ServerConfig& config, const httplib::Request& req, httplib::Response& res)
 {
@@ -138,6 +168,9 @@ SheetServer::SheetServer(ServerConfig config)
 }
 
 SheetServer::~SheetServer() { Stop(); }
+
+// What moves without the window system's counter: help topics shown and addresses launched.
+unsigned SheetServer::Revisions() const { return config_.help->Revision() + config_.launcher->Revision(); }
 
 bool SheetServer::Allowed(const std::string& remote, const std::string& host) const
 {
@@ -179,17 +212,20 @@ void SheetServer::Route()
         res.set_content(bytes, "font/ttf");
     });
     server_->Get("/snapshot", [this](const httplib::Request&, httplib::Response& res) { res.set_content(SnapshotText(config_, *cache_), kJson); });
-    server_->Get("/events", [this](const httplib::Request&, httplib::Response& res) {
+    server_->Get("/events", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string page = PageId(req);
+        if (page.empty()) return Refuse(res, 400, "the page must name itself");
+        config_.closer->PageAttached(page);
         res.set_chunked_content_provider("text/event-stream", [this](size_t, httplib::DataSink& sink) {
             ULONGLONG count = platform::ui::SnapshotChangeCount();
-            unsigned help = config_.help->Revision();
+            unsigned help = Revisions();
             std::string first = EventText(SnapshotText(config_, *cache_));
             if (!sink.write(first.data(), first.size())) return false;
             while (!stopping_) {
-                const bool changed = WaitForChange(count, help, [this] { return config_.help->Revision(); }, stopping_);
+                const bool changed = WaitForChange(count, help, [this] { return Revisions(); }, stopping_);
                 if (stopping_) break;
                 count = platform::ui::SnapshotChangeCount();
-                help = config_.help->Revision();
+                help = Revisions();
                 const std::string text = changed ? EventText(SnapshotText(config_, *cache_)) : kHeartbeat;
                 if (!sink.write(text.data(), text.size())) return false;
             }
@@ -198,10 +234,11 @@ void SheetServer::Route()
         });
     });
     server_->Get(R"(/picture/([0-9a-f]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) { HandlePicture(config_, *cache_, req, res); });
+    server_->Get(R"(/picture/([0-9a-f]+)/item/([0-9]+)\.png)", [this](const httplib::Request& req, httplib::Response& res) { HandleItemPicture(config_, *cache_, req, res); });
     server_->Get(R"(/help/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) { HandleHelp(config_, req, res); });
     server_->Post("/action", [this](const httplib::Request& req, httplib::Response& res) { HandleAction(*cache_, req, res); });
-    server_->Post("/close", [this](const httplib::Request&, httplib::Response& res) {
-        config_.closer->RequestClose();
+    server_->Post("/close", [this](const httplib::Request& req, httplib::Response& res) {
+        config_.closer->RequestClose(PageId(req));
         res.set_content(nlohmann::json{{"result", "closing"}}.dump(), kJson);
     });
 }

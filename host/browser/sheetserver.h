@@ -16,6 +16,7 @@ class Server;
 namespace browser {
 
 class BrowserHelp;
+class PageLauncher;
 class SessionToken;
 class SnapshotCache;
 class SheetCloser;
@@ -26,6 +27,7 @@ struct ServerConfig {
     LONG baseUnits = 0;           // GetDialogBaseUnits, taken on the UI thread
     std::string fontFile;         // the dialog font's file, so the page shows the same letters
     BrowserHelp* help = nullptr;  // the help service the sheet shows topics through
+    PageLauncher* launcher = nullptr;  // web addresses the plug-in opens, for the page to open
     SheetCloser* closer = nullptr;
 };
 
@@ -46,6 +48,7 @@ public:
 private:
     void Route();
     bool Allowed(const std::string& remote, const std::string& host) const;
+    unsigned Revisions() const;
 
     ServerConfig config_;
     std::unique_ptr<httplib::Server> server_;

@@ -1,6 +1,6 @@
 // lumeno preferences in headless chromium: the real UI plug-in's sheet, the Advanced tab's tree
 // with a conflicting choice answered in its message box, Apply and OK; then lumeno print prints
-// with what was chosen.
+// with what was chosen. A choice whose dependent change the plug-in announces in a message box.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -54,4 +54,30 @@ test('preferences in the browser: a conflict answered, Apply and OK, and the job
   const job = join(root, 'job.ps');
   lumeno('print', '-P', 'P', '--output', job, join(dirname(need('LUMENO_PAGE_DIR')), 'sample.ps'));
   assert.ok(readFileSync(job, 'latin1').includes('<</Duplex true /Tumble true>> setpagedevice'), 'the job prints on both sides, short edge');
+});
+
+test('a choice on the real sheet brings a dependent change, announced in a message box answered in the browser', async (t) => {
+  lumeno('printer', 'add', 'Q', '--model', 'Lumeno 4100DN');
+  const given = [['KTOutputOptions', 'Finisher2Holes'], ['PageSize', 'A3'], ['KTStaple', 'MixStapleSingle'], ['KTMixSizePrint', 'True'],
+    ['$ImageRotation', 'All']];
+  for (const [keyword, value] of given) lumeno('settings', 'set', '--printer', 'Q', keyword, value);
+  const sheet = await startProgram(need('LUMENO_BIN'), ['preferences', '-P', 'Q', '--no-open'], { LUMENO_ROOT: root });
+  t.after(() => sheet.child.kill('SIGKILL'));
+  const page = await openSheet(chromium.browser, sheet.url);
+  t.after(() => page.close().catch(() => {}));
+
+  await (await byText(page, 'Advanced', '[role="tab"]')).click();
+  await chooseRow(page, 'Staple:');
+  await chooseOption(page, 'None');
+  const box = await waitInPage(page, () => [...document.querySelectorAll('.layer[aria-modal="true"]')]
+    .find((l) => l.textContent.includes('Your settings will be changed as follows.'))?.textContent);
+  assert.match(await box.jsonValue(), /\[Mixed Size Print\] : \[Off\]/, 'the announcement names the setting that follows');
+  await screenshot(page, 'preferences-dependent-change');
+  await (await byText(page, 'OK', 'button')).click();
+  await waitInPage(page, () => document.querySelectorAll('.layer').length === 1);
+  await (await byText(page, 'OK', 'button')).click();
+
+  assert.equal(await sheet.exited, 0, sheet.stderr());
+  const stored = ['KTStaple', 'KTMixSizePrint', '$ImageRotation'].map((k) => lumeno('settings', 'get', '--printer', 'Q', k).trim());
+  assert.deepEqual(stored, ['None', 'False', 'None'], 'the choice and the changes it brought are stored');
 });

@@ -84,6 +84,8 @@ test('actions the page may not send are refused with the reason', async (t) => {
     { body: '{"kind":"key","key":65}', status: 400, error: 'the key 65 is not one the page may press' },
     { body: `{"kind":"time","target":"${sheetWindow}","time":"25:00"}`, status: 400, error: 'the time must be YYYY-MM-DD, HH:MM:SS or both' },
     { body: `{"kind":"choose","target":"${sheetWindow}","index":"x"}`, status: 400, error: '"index" must be an integer' },
+    { body: `{"kind":"click","target":"${sheetWindow}","x":5}`, status: 400, error: 'a click at a point needs integers "x" and "y"' },
+    { body: `{"kind":"click","target":"${sheetWindow}","x":-5,"y":2}`, status: 409, error: 'the point lies outside the window' },
   ];
   for (const c of cases) {
     const res = await postAction(page, c.body);
@@ -97,6 +99,32 @@ test('actions the page may not send are refused with the reason', async (t) => {
   assert.deepEqual([res.status, res.json.error], [409, 'the window is disabled'], 'the window system refuses a disabled control');
   await page.keyboard.press('Escape');
   assert.equal(await sheet.exited, 0);
+});
+
+test('a reload reattaches to the same sheet with the session cookie; the token stays one-time', async (t) => {
+  const sheet = await startTestSheet();
+  t.after(() => sheet.child.kill('SIGKILL'));
+  const page = await openSheet(chromium.browser, sheet.url);
+  t.after(() => page.close().catch(() => {}));
+  await (await byText(page, 'Print on both sides', 'label.choice')).click();
+  const ticked = () => [...document.querySelectorAll('label.choice')].some((l) => l.textContent === 'Print on both sides' && l.querySelector('input').checked);
+  await waitInPage(page, ticked);
+
+  await page.reload();
+  await waitInPage(page, () => Number(document.body.dataset.changeCount) > 0 && document.body.dataset.state === 'running');
+  // Longer than the grace after the old page's goodbye: the sheet is still there, as it was.
+  await new Promise((resolve) => setTimeout(resolve, 4500));
+  assert.equal(sheet.child.exitCode, null, 'the sheet did not end with the reload');
+  assert.equal(await page.evaluate(ticked), true, 'the reloaded page shows the same sheet');
+
+  const other = await chromium.browser.createBrowserContext();
+  t.after(() => other.close());
+  const refused = await (await other.newPage()).goto(sheet.url);
+  assert.equal(refused.status(), 403, 'the token does not open a second session after a reload');
+
+  await (await byText(page, 'OK', 'button')).click();
+  assert.equal(await sheet.exited, 0);
+  assert.deepEqual(linesStarting(sheet, 'result:'), ['result: ok']);
 });
 
 test('closing the page, or leaving it idle, ends the sheet as Cancel', async (t) => {

@@ -222,6 +222,48 @@ TEST_F(ControlsTest, PasswordIsMaskedInTheSnapshotAndReadOnlyRefusesTyping)
     EXPECT_EQ(TextOf(Item(IDC_READONLY)), u"fixed");
 }
 
+TEST_F(ControlsTest, AClickInAnEditPutsTheCaretAtTheNearestGap)
+{
+    Open(IDD_EDITS);
+    HWND edit = Item(IDC_EDIT);
+    SetWindowTextW(edit, u"abcdef");
+    RECT client{};
+    GetClientRect(edit, &client);
+    // Where the gap after "abc" lies: the field's text starts 3 pixels in, in the window's font.
+    HDC dc = GetDC(edit);
+    SIZE abc{};
+    GetTextExtentPoint32W(dc, u"abc", 3, &abc);
+    ReleaseDC(edit, dc);
+    struct Case {
+        const char* what;
+        POINT at;
+        ActionResult result;
+        DWORD caret;
+    };
+    const Case cases[] = {
+        {"at the left edge", {0, client.bottom / 2}, ActionResult::Done, 0},
+        {"on the gap after the third letter", {3 + abc.cx, client.bottom / 2}, ActionResult::Done, 3},
+        {"right of the text", {client.right - 1, client.bottom / 2}, ActionResult::Done, 6},
+        {"left of the window", {-1, 2}, ActionResult::Outside, 6},
+        {"below the window", {2, client.bottom}, ActionResult::Outside, 6},
+    };
+    for (const Case& c : cases) {
+        platform::ui::UserAction click{ActionKind::ClickAt, edit};
+        click.point = c.at;
+        EXPECT_EQ(Perform(click), c.result) << c.what;
+        DWORD start = 0, end = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, c.caret) << c.what;
+        EXPECT_EQ(end, c.caret) << c.what;
+    }
+    // Typing goes in where the caret was put.
+    platform::ui::UserAction click{ActionKind::ClickAt, edit};
+    click.point = {3 + abc.cx, client.bottom / 2};
+    ASSERT_EQ(Perform(click), ActionResult::Done);
+    ASSERT_EQ(Type(edit, u"X"), ActionResult::Done);
+    EXPECT_EQ(TextOf(edit), u"abcXdef");
+}
+
 TEST_F(ControlsTest, ChoosingFromADropDownListOpensConfirmsClosesThenChanges)
 {
     Open(IDD_COMBOS);

@@ -3,8 +3,6 @@
 
 namespace platform::ui {
 
-constexpr LONG kFieldInset = 3;  // pixels between a field's frame and its text
-
 void DrawLabel(HDC dc, RECT rect, const std::u16string& text, UINT format, bool enabled)
 {
     SetBkMode(dc, TRANSPARENT);

@@ -1,5 +1,6 @@
 // The single-line edit control: typing, selection, text limit, password and read-only.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -121,6 +122,29 @@ LRESULT GetSelection(HWND edit, WPARAM wParam, LPARAM lParam)
                                          static_cast<WORD>(std::min<size_t>(state->selEnd, 0xFFFF))));
 }
 
+// The caret position nearest to x (client pixels): the gap between characters closest to it,
+// measured in the window's font as the field paints its text.
+size_t CaretAt(HWND edit, LONG x)
+{
+    const EditState* state = StateOf<EditState>(edit);
+    std::u16string text = Live(edit)->text;
+    if (state && state->passwordChar) text.assign(text.size(), state->passwordChar);
+    HDC dc = GetDC(edit);
+    if (!dc) return text.size();
+    size_t best = 0;
+    LONG bestDistance = std::abs(x - kFieldInset);
+    for (size_t i = 1; i <= text.size(); ++i) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(i), &extent);
+        const LONG distance = std::abs(x - kFieldInset - extent.cx);
+        if (distance > bestDistance) break;
+        best = i;
+        bestDistance = distance;
+    }
+    ReleaseDC(edit, dc);
+    return best;
+}
+
 void PaintEdit(HWND edit)
 {
     PAINTSTRUCT paint;
@@ -158,10 +182,12 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         Key(edit, wParam);
         return DefWindowProcW(edit, message, wParam, lParam);
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         SetFocus(edit);
-        SetSelection(edit, static_cast<LONG_PTR>(record->text.size()), -1);
+        const auto caret = static_cast<LONG_PTR>(CaretAt(edit, GET_X_LPARAM(lParam)));
+        SetSelection(edit, caret, caret);
         return 0;
+    }
     case WM_SETFOCUS: InvalidateRect(edit, nullptr, TRUE); NotifyParent(edit, EN_SETFOCUS); return 0;
     case WM_KILLFOCUS: InvalidateRect(edit, nullptr, TRUE); NotifyParent(edit, EN_KILLFOCUS); return 0;
     case EM_LIMITTEXT:

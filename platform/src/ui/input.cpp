@@ -32,6 +32,14 @@ LPARAM Centre(HWND window)
     return MAKELPARAM(static_cast<WORD>(rect.right / 2), static_cast<WORD>(rect.bottom / 2));
 }
 
+// The right end of the client area: a click there puts an edit's caret after its text.
+LPARAM RightEnd(HWND window)
+{
+    RECT rect;
+    GetClientRect(window, &rect);
+    return MAKELPARAM(static_cast<WORD>(std::max<LONG>(rect.right - 1, 0)), static_cast<WORD>(rect.bottom / 2));
+}
+
 void AddClick(std::vector<Step>& steps, HWND window, LPARAM point)
 {
     steps.push_back({window, WM_LBUTTONDOWN, 0, point});
@@ -134,6 +142,17 @@ ActionResult SliderSteps(const UserAction& action, std::vector<Step>& steps)
     return ActionResult::Done;
 }
 
+// A click at a point the person chose, which must lie on the window.
+ActionResult ClickAtSteps(const UserAction& action, std::vector<Step>& steps)
+{
+    RECT rect;
+    GetClientRect(action.target, &rect);
+    const POINT at = action.point;
+    if (at.x < 0 || at.y < 0 || at.x >= rect.right || at.y >= rect.bottom) return ActionResult::Outside;
+    AddClick(steps, action.target, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    return ActionResult::Done;
+}
+
 // The messages of one action, checked against the window as it is now.
 ActionResult Plan(const UserAction& action, std::vector<Step>& steps)
 {
@@ -151,9 +170,10 @@ ActionResult Plan(const UserAction& action, std::vector<Step>& steps)
     if (reachable != ActionResult::Done) return reachable;
     switch (action.kind) {
     case ActionKind::Click: AddClick(steps, window, Centre(window)); return ActionResult::Done;
+    case ActionKind::ClickAt: return ClickAtSteps(action, steps);
     case ActionKind::ChooseItem: return ChooseSteps(action, steps);
     case ActionKind::TypeText:
-        if (GetFocus() != window) AddClick(steps, window, Centre(window));
+        if (GetFocus() != window) AddClick(steps, window, IsClass(window, WC_EDIT) ? RightEnd(window) : Centre(window));
         for (WCHAR ch : action.text) AddKey(steps, window, KeyOf(ch), ch, false);
         return ActionResult::Done;
     case ActionKind::OpenContextMenu:
@@ -237,6 +257,7 @@ const char* ActionResultText(ActionResult result)
     case ActionResult::Hidden: return "the window is hidden";
     case ActionResult::NoItem: return "no such item";
     case ActionResult::WrongTarget: return "the action does not apply to this window";
+    case ActionResult::Outside: return "the point lies outside the window";
     }
     return "unknown";
 }

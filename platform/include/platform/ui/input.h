@@ -20,6 +20,7 @@ enum class ActionKind {
     Spin,             // one press of an up-down arrow
     DragSlider,       // a trackbar's thumb dragged to a position
     SetTime,          // a new value entered into a date-time picker
+    ClickAt,          // left button down and up at a point of the window's client area
 };
 
 struct UserAction {
@@ -31,6 +32,7 @@ struct UserAction {
     bool shift = false;     // PressKey
     bool up = true;         // Spin
     SYSTEMTIME time{};      // SetTime
+    POINT point{};          // ClickAt: client coordinates
 };
 
 enum class ActionResult {
@@ -40,6 +42,7 @@ enum class ActionResult {
     Hidden,       // the window is not visible
     NoItem,       // ChooseItem: no such item
     WrongTarget,  // the action does not apply to this kind of window
+    Outside,      // ClickAt: the point lies outside the window
 };
 
 ActionResult Perform(const UserAction& action);
