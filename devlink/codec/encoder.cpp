@@ -257,7 +257,10 @@ private:
         if (n == 1) {
             // A one-arc name has no first byte of its own: it goes out as its arc alone, as the
             // common SNMP tools send it, so a walk of "1" starts before every name there is.
-            if (ids[0] > 2) return PMC_E_INVALID;
+            if (ids[0] > 2) {
+                PMC_LOG(L(), PMC_LOG_ERROR, "encode error:one-arc oid above 2.");
+                return PMC_E_INVALID;
+            }
             unsigned char* w = reserve(1);
             if (!w) return 0;
             *w = static_cast<unsigned char>(ids[0]);
