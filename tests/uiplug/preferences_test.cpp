@@ -141,7 +141,7 @@ TEST_F(PreferencesTest, TextItemsTakeWhatIsTypedUpToTheirRoom)
     for (const auto& [typed, stored] : cases) {
         SCOPED_TRACE(typed);
         ASSERT_EQ(testsupport::RunLumeno({"settings", "reset", "--printer", "P"}).status, 0);
-        const auto r = RunScript("tab \"Advanced\"\nitem \"SpecifyDocName\"\nchoose \"Input\"\nitem \"DocumentName\"\ntype \"" +
+        const auto r = RunScript("tab \"Advanced\"\nitem \"Specify Document Name\"\nchoose \"Input\"\nitem \"Document Name\"\ntype \"" +
                                  typed + "\"\nclick \"OK\"\n");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Setting("$DocumentName"), stored + "\n");
