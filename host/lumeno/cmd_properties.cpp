@@ -32,10 +32,10 @@ void StoreInstalledOptions(const std::string& printer, const HostAreaRecords& ch
     UpdateStore([&] {
         Printer admin(printer, PRINTER_ALL_ACCESS);
         auto records = ReadFeatureKeywords(admin.get());
-        for (const auto& [keyword, option] : chosen) {
-            auto it = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.first == keyword; });
-            if (it != records.end()) it->second = option;
-            else records.emplace_back(keyword, option);
+        for (const auto& record : chosen) {
+            auto it = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.first == record.first; });
+            if (it != records.end()) it->second = record.second;
+            else records.push_back(record);
         }
         WriteFeatureKeywords(admin.get(), records);
     });
