@@ -36,9 +36,13 @@ struct Run {
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 // Runs argv with its standard output into outPath and its standard error dropped; no shell.
-Run Spawn(const std::vector<std::string>& argv, const std::string& outPath)
+// The file the run writes (product) is removed first: every contender writes a new file, so
+// none pays, inside its time, for freeing the output of an earlier round while another had
+// that done before its clock started.
+Run Spawn(const std::vector<std::string>& argv, const std::string& outPath, const std::string& product = "")
 {
     Run run;
+    if (!product.empty()) unlink(product.c_str());
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     // Each run starts with nothing left to write back, so no run pays for another's writes.
@@ -65,6 +69,7 @@ struct Series {
     std::string name;
     std::vector<std::string> argv;
     std::string outPath;
+    std::string product;  // the file the run writes
     std::vector<Run> runs;
 };
 
@@ -141,13 +146,13 @@ bool Measure(const std::string& dir, const std::string& lumeno, unsigned long lo
     const double mib = static_cast<double>(st.st_size) / (1 << 20);
     Spawn({"/bin/cat", doc}, copy);  // into the page cache
     std::vector<Series> series = {
-        {"cat", {"/bin/cat", doc}, copy, {}},
-        {"dd 256K", {"/bin/dd", "if=" + doc, "of=" + copy, "bs=256K", "status=none"}, "/dev/null", {}},
-        {"1-up print", {lumeno, "print", "-o", "%PagePerSheet=1", "--output", job, doc}, "/dev/null", {}},
-        {"4-up print", {lumeno, "print", "-o", "%PagePerSheet=4", "--output", job, doc}, "/dev/null", {}},
+        {"cat", {"/bin/cat", doc}, copy, copy, {}},
+        {"dd 256K", {"/bin/dd", "if=" + doc, "of=" + copy, "bs=256K", "status=none"}, "/dev/null", copy, {}},
+        {"1-up print", {lumeno, "print", "-o", "%PagePerSheet=1", "--output", job, doc}, "/dev/null", job, {}},
+        {"4-up print", {lumeno, "print", "-o", "%PagePerSheet=4", "--output", job, doc}, "/dev/null", job, {}},
     };
     for (int round = 0; round < kRounds; ++round)
-        for (Series& s : series) s.runs.push_back(Spawn(s.argv, s.outPath));
+        for (Series& s : series) s.runs.push_back(Spawn(s.argv, s.outPath, s.product));
     std::printf("%.0f MiB, %d pages, %d rounds:\n", mib, pages, kRounds);
     bool ok = true;
     for (const Series& s : series) {

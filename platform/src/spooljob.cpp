@@ -32,6 +32,10 @@ namespace {
 
 constexpr size_t kWriteBuffer = 256 * 1024;
 constexpr size_t kDirectWrite = 32 * 1024;  // a write this large skips the buffer
+// Large writes end on this boundary of the file: the page cache then takes them in large
+// pieces, which costs the kernel far less than the same bytes at odd offsets; the few bytes
+// past the boundary wait in the buffer.
+constexpr ULONGLONG kWriteAlignment = 64 * 1024;
 constexpr int kSocketTimeout = 60;  // seconds
 
 struct Job {
@@ -130,6 +134,15 @@ bool WriteAfterBuffer(Job* job, const char* data, size_t size)
         job->error = WriteError(error);
     }
     return ok;
+}
+
+// How much of a large write goes out at once, after what is buffered: up to the last
+// alignment boundary of the file it reaches; none when it reaches none.
+size_t AlignedPart(const Job* job, size_t size)
+{
+    const ULONGLONG end = job->bytes + size;
+    const ULONGLONG alignedEnd = end - end % kWriteAlignment;
+    return alignedEnd > job->bytes ? static_cast<size_t>(alignedEnd - job->bytes) : 0;
 }
 
 // The seconds a socket printer may take to accept the connection or more data:
@@ -371,18 +384,17 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
         return FALSE;
     }
     const char* data = static_cast<const char*>(pBuf);
-    if (cbBuf >= kDirectWrite) {
-        if (!WriteAfterBuffer(job, data, cbBuf)) {
-            SetLastError(job->error);
-            return FALSE;
-        }
-    } else {
-        if (job->buffer.size() + cbBuf > kWriteBuffer && !FlushBuffer(job)) {
-            SetLastError(job->error);
-            return FALSE;
-        }
-        job->buffer.insert(job->buffer.end(), data, data + cbBuf);
+    const size_t direct = cbBuf >= kDirectWrite ? AlignedPart(job, cbBuf) : 0;
+    if (direct && !WriteAfterBuffer(job, data, direct)) {
+        SetLastError(job->error);
+        return FALSE;
     }
+    const size_t rest = cbBuf - direct;
+    if (job->buffer.size() + rest > kWriteBuffer && !FlushBuffer(job)) {
+        SetLastError(job->error);
+        return FALSE;
+    }
+    job->buffer.insert(job->buffer.end(), data + direct, data + cbBuf);
     job->bytes += cbBuf;
     if (pcWritten) *pcWritten = cbBuf;
     return TRUE;

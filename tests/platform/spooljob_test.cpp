@@ -2,14 +2,17 @@
 // failed job leaves nothing behind, calls out of order are refused, and the open job is
 // described while it is written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
@@ -86,6 +89,84 @@ TEST_F(SpoolJobTest, AFilePortGetsTheWholeJobOnlyAtItsEnd)
     ASSERT_TRUE(EndDocPrinter(printer_));
     EXPECT_EQ(testsupport::ReadFile(target), expected);
     EXPECT_TRUE(FilesWith(TempPath(), "lumeno-spool").empty());
+}
+
+// Writes the pieces as one job to the target (a file, or a FIFO read meanwhile); what arrived.
+std::string WriteJobTo(HANDLE printer, const std::string& target, bool fifo, const std::vector<std::string>& pieces)
+{
+    // The reading end is open before the job opens the writing one, so neither waits for the other.
+    const int readEnd = fifo ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fifo && readEnd < 0) return "cannot open the FIFO";
+    const std::u16string doc = u"report", out = platform::Widen(target);
+    DOC_INFO_1W info{const_cast<LPWSTR>(doc.c_str()), const_cast<LPWSTR>(out.c_str()), nullptr};
+    if (!StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&info))) {
+        if (fifo) ::close(readEnd);
+        return "cannot start the job";
+    }
+    std::string received;
+    std::thread reader;
+    if (fifo) {
+        ::fcntl(readEnd, F_SETFL, 0);
+        reader = std::thread([&] {
+            char chunk[8192];
+            for (ssize_t n; (n = ::read(readEnd, chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<size_t>(n));
+        });
+    }
+    std::string expected;
+    bool ok = true;
+    for (const std::string& piece : pieces) {
+        DWORD written = 0;
+        ok = ok && WritePrinter(printer, const_cast<char*>(piece.data()), static_cast<DWORD>(piece.size()), &written) &&
+             written == piece.size();
+        expected += piece;
+        if (ok && platform::SpooledJobBytes(printer) != expected.size()) return "wrong byte count after a write";
+    }
+    ok = ok ? EndDocPrinter(printer) == TRUE : (AbortPrinter(printer), false);
+    if (fifo) {
+        reader.join();
+        ::close(readEnd);
+    }
+    if (!ok) return "the job failed";
+    return fifo ? received : testsupport::ReadFile(target);
+}
+
+// Writes of every size at every offset: large ones go out up to a 64 KiB boundary of the file
+// and leave the rest waiting behind the small ones; the bytes and their order must hold, for a
+// spool file as for a FIFO written as the job goes.
+TEST_F(SpoolJobTest, WritesOfAnySizeKeepTheirBytesInOrder)
+{
+    const struct {
+        const char* what;
+        std::vector<size_t> sizes;
+    } cases[] = {
+        {"a large write that reaches no boundary waits whole", {40000}},
+        {"exactly one boundary", {65536}},
+        {"small, then a large one ending on a boundary, then one more block", {100, 65436, 65536}},
+        {"large writes that cross boundaries in their middle", {1, 40000, 40000, 40000, 70001}},
+        {"a write of several blocks after small ones, then small ones", {7, 300 * 1024 + 3, 5, 9}},
+        {"waiting rests and small writes fill the buffer", {65535, 32768, 200000, 100, 255000, 33000}},
+    };
+    UsePort(TempPath() + "/unused.prn");
+    const std::string pattern = Pattern(1 << 20);
+    for (const auto& c : cases) {
+        std::vector<std::string> pieces;
+        std::string expected;
+        for (const size_t size : c.sizes) {
+            pieces.push_back(pattern.substr(expected.size() % 4099, size));
+            expected += pieces.back();
+        }
+        for (const bool fifo : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fifo ? " (FIFO)" : " (file)"));
+            const std::string target = TempPath() + (fifo ? "/pipe" : "/out.prn");
+            std::filesystem::remove(target);
+            if (fifo) {
+                ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+            }
+            const std::string received = WriteJobTo(printer_, target, fifo, pieces);
+            EXPECT_EQ(received.size(), expected.size()) << received.substr(0, 40);
+            EXPECT_TRUE(received == expected);
+        }
+    }
 }
 
 TEST_F(SpoolJobTest, TheDocumentsOutputFileWinsOverThePort)
