@@ -98,6 +98,49 @@ TEST_F(ModalTest, TwoModalDialogsAndAMessageBoxNestAndDisableTheirOwners)
     EXPECT_EQ(Log(), (Lines{"answer no", "answer yes", "edits closed 1", "0: WM_COMMAND 2 BN_CLICKED"}));
 }
 
+// The buttons dialog away from the screen's corner, so that where its dialogs go shows.
+INT_PTR MovedOpeningDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        RECT rect{};
+        GetWindowRect(dialog, &rect);
+        MoveWindow(dialog, 100, 80, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+    }
+    return OpeningDialogProc(dialog, message, wParam, lParam);
+}
+
+RECT RectInSnapshot(HWND window)
+{
+    const platform::ui::Snapshot snapshot = platform::ui::TakeSnapshot();
+    const platform::ui::WindowNode* node = platform::ui::FindNode(snapshot, window);
+    return node ? node->rect : RECT{-1, -1, -1, -1};
+}
+
+TEST_F(ModalTest, AnOwnedDialogStandsAtItsOwnersClientAreaAndAMessageBoxInItsMiddle)
+{
+    Driver driver([] {
+        HWND buttons = WaitForWindow(u"Buttons");
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_EQ(Click(GetDlgItem(buttons, IDC_AFTER)), ActionResult::Done);
+        HWND edits = WaitForWindow(u"Edits");
+        ASSERT_NE(edits, nullptr);
+        // The template puts the dialog at 0, 0 of its owner's client area.
+        const RECT dialog = RectInSnapshot(edits);
+        EXPECT_EQ(dialog.left, 100);
+        EXPECT_EQ(dialog.top, 80);
+
+        ASSERT_EQ(Click(GetDlgItem(edits, IDOK)), ActionResult::Done);
+        HWND box = WaitForWindow(u"Question");
+        ASSERT_NE(box, nullptr);
+        const RECT question = RectInSnapshot(box);
+        EXPECT_NEAR((question.left + question.right) / 2, (dialog.left + dialog.right) / 2, 1);
+        EXPECT_NEAR((question.top + question.bottom) / 2, (dialog.top + dialog.bottom) / 2, 1);
+        ASSERT_EQ(Click(GetDlgItem(box, IDYES)), ActionResult::Done);
+        ASSERT_EQ(Key(VK_ESCAPE), ActionResult::Done);
+    });
+    EXPECT_EQ(DialogBoxParamW(Module(), MAKEINTRESOURCEW(IDD_BUTTONS), nullptr, MovedOpeningDialogProc, 0), IDCANCEL);
+}
+
 TEST_F(ModalTest, ContextMenuOpensASubmenuAndReturnsTheChosenCommand)
 {
     {

@@ -108,6 +108,7 @@ HWND CreateBox(HWND owner, const PromptRequest& request)
     RECT frame{0, 0, width, height};
     MapDialogRect(box, &frame);
     MoveWindow(box, 0, 0, frame.right, frame.bottom, FALSE);
+    CentreOver(box, owner);
     AddControl(box, WC_STATIC, request.text.c_str(), kTextId, SS_LEFT | SS_NOPREFIX, RECT{kMargin, kMargin, width - kMargin, kMargin + lines * kLineHeight});
     LONG x = width - kMargin - rowWidth;
     const LONG y = height - kMargin - kButtonHeight;
