@@ -372,6 +372,8 @@ function ownerDrawnList(id, select, wrap) {
     }
   };
   select.addEventListener('mousedown', (e) => {
+    // Only the left button opens the list; the right one asks for the context menu.
+    if (e.button !== 0) return;
     e.preventDefault();
     select.focus();
     if (list.hidden) open(); else close();

@@ -55,6 +55,16 @@ bool EnabledInSnapshot(HWND window)
     return node && node->enabled;
 }
 
+// Waits for the buttons dialog and opens the edits dialog from it, as the driver thread does.
+void OpenEdits(HWND* buttons, HWND* edits)
+{
+    *buttons = WaitForWindow(u"Buttons");
+    ASSERT_NE(*buttons, nullptr);
+    ASSERT_EQ(Click(GetDlgItem(*buttons, IDC_AFTER)), ActionResult::Done);
+    *edits = WaitForWindow(u"Edits");
+    ASSERT_NE(*edits, nullptr);
+}
+
 class ModalTest : public ::testing::Test {
 protected:
     void SetUp() override { Log().clear(); }
@@ -65,11 +75,8 @@ TEST_F(ModalTest, TwoModalDialogsAndAMessageBoxNestAndDisableTheirOwners)
     INT_PTR result = 0;
     {
         Driver driver([] {
-            HWND buttons = WaitForWindow(u"Buttons");
-            ASSERT_NE(buttons, nullptr);
-            ASSERT_EQ(Click(GetDlgItem(buttons, IDC_AFTER)), ActionResult::Done);
-            HWND edits = WaitForWindow(u"Edits");
-            ASSERT_NE(edits, nullptr);
+            HWND buttons = nullptr, edits = nullptr;
+            ASSERT_NO_FATAL_FAILURE(OpenEdits(&buttons, &edits));
             EXPECT_FALSE(EnabledInSnapshot(buttons));
             EXPECT_EQ(Click(GetDlgItem(buttons, IDC_CHECK)), ActionResult::Disabled);
 
@@ -119,11 +126,8 @@ RECT RectInSnapshot(HWND window)
 TEST_F(ModalTest, AnOwnedDialogStandsAtItsOwnersClientAreaAndAMessageBoxInItsMiddle)
 {
     Driver driver([] {
-        HWND buttons = WaitForWindow(u"Buttons");
-        ASSERT_NE(buttons, nullptr);
-        ASSERT_EQ(Click(GetDlgItem(buttons, IDC_AFTER)), ActionResult::Done);
-        HWND edits = WaitForWindow(u"Edits");
-        ASSERT_NE(edits, nullptr);
+        HWND buttons = nullptr, edits = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenEdits(&buttons, &edits));
         // The template puts the dialog at 0, 0 of its owner's client area.
         const RECT dialog = RectInSnapshot(edits);
         EXPECT_EQ(dialog.left, 100);
