@@ -116,6 +116,16 @@ INT_PTR MovedOpeningDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     return OpeningDialogProc(dialog, message, wParam, lParam);
 }
 
+// The moved buttons dialog whose "After" shows a message box without an owner.
+INT_PTR OwnerlessBoxDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(static_cast<DWORD>(wParam)) == IDC_AFTER) {
+        MessageBoxW(nullptr, u"Nobody owns this box.", u"Ownerless", MB_OK);
+        return TRUE;
+    }
+    return MovedOpeningDialogProc(dialog, message, wParam, lParam);
+}
+
 RECT RectInSnapshot(HWND window)
 {
     const platform::ui::Snapshot snapshot = platform::ui::TakeSnapshot();
@@ -143,6 +153,24 @@ TEST_F(ModalTest, AnOwnedDialogStandsAtItsOwnersClientAreaAndAMessageBoxInItsMid
         ASSERT_EQ(Key(VK_ESCAPE), ActionResult::Done);
     });
     EXPECT_EQ(DialogBoxParamW(Module(), MAKEINTRESOURCEW(IDD_BUTTONS), nullptr, MovedOpeningDialogProc, 0), IDCANCEL);
+}
+
+TEST_F(ModalTest, AMessageBoxWithoutAnOwnerStandsOverTheNewestWindow)
+{
+    Driver driver([] {
+        HWND buttons = WaitForWindow(u"Buttons");
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_EQ(Click(GetDlgItem(buttons, IDC_AFTER)), ActionResult::Done);
+        HWND box = WaitForWindow(u"Ownerless");
+        ASSERT_NE(box, nullptr);
+        const RECT under = RectInSnapshot(buttons);
+        const RECT question = RectInSnapshot(box);
+        EXPECT_NEAR((question.left + question.right) / 2, (under.left + under.right) / 2, 1);
+        EXPECT_NEAR((question.top + question.bottom) / 2, (under.top + under.bottom) / 2, 1);
+        ASSERT_EQ(Key(VK_RETURN), ActionResult::Done);
+        ASSERT_EQ(Key(VK_ESCAPE), ActionResult::Done);
+    });
+    EXPECT_EQ(DialogBoxParamW(Module(), MAKEINTRESOURCEW(IDD_BUTTONS), nullptr, OwnerlessBoxDialogProc, 0), IDCANCEL);
 }
 
 TEST_F(ModalTest, ContextMenuOpensASubmenuAndReturnsTheChosenCommand)
