@@ -116,10 +116,10 @@ INT_PTR MovedOpeningDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     return OpeningDialogProc(dialog, message, wParam, lParam);
 }
 
-// The moved buttons dialog whose "After" shows a message box without an owner.
+// The moved buttons dialog, whose check box also shows a message box without an owner.
 INT_PTR OwnerlessBoxDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND && LOWORD(static_cast<DWORD>(wParam)) == IDC_AFTER) {
+    if (message == WM_COMMAND && LOWORD(static_cast<DWORD>(wParam)) == IDC_CHECK) {
         MessageBoxW(nullptr, u"Nobody owns this box.", u"Ownerless", MB_OK);
         return TRUE;
     }
@@ -133,7 +133,16 @@ RECT RectInSnapshot(HWND window)
     return node ? node->rect : RECT{-1, -1, -1, -1};
 }
 
-TEST_F(ModalTest, AnOwnedDialogStandsAtItsOwnersClientAreaAndAMessageBoxInItsMiddle)
+// The window's middle is the other's, to the pixel that halving rounds away.
+void ExpectCentredOver(HWND window, HWND under)
+{
+    const RECT top = RectInSnapshot(window);
+    const RECT below = RectInSnapshot(under);
+    EXPECT_NEAR((top.left + top.right) / 2, (below.left + below.right) / 2, 1);
+    EXPECT_NEAR((top.top + top.bottom) / 2, (below.top + below.bottom) / 2, 1);
+}
+
+TEST_F(ModalTest, AnOwnedDialogStandsAtItsOwnersClientAreaAndAMessageBoxInTheMiddleOfItsOwner)
 {
     Driver driver([] {
         HWND buttons = nullptr, edits = nullptr;
@@ -146,27 +155,14 @@ TEST_F(ModalTest, AnOwnedDialogStandsAtItsOwnersClientAreaAndAMessageBoxInItsMid
         ASSERT_EQ(Click(GetDlgItem(edits, IDOK)), ActionResult::Done);
         HWND box = WaitForWindow(u"Question");
         ASSERT_NE(box, nullptr);
-        const RECT question = RectInSnapshot(box);
-        EXPECT_NEAR((question.left + question.right) / 2, (dialog.left + dialog.right) / 2, 1);
-        EXPECT_NEAR((question.top + question.bottom) / 2, (dialog.top + dialog.bottom) / 2, 1);
+        ExpectCentredOver(box, edits);
         ASSERT_EQ(Click(GetDlgItem(box, IDYES)), ActionResult::Done);
-        ASSERT_EQ(Key(VK_ESCAPE), ActionResult::Done);
-    });
-    EXPECT_EQ(DialogBoxParamW(Module(), MAKEINTRESOURCEW(IDD_BUTTONS), nullptr, MovedOpeningDialogProc, 0), IDCANCEL);
-}
 
-TEST_F(ModalTest, AMessageBoxWithoutAnOwnerStandsOverTheNewestWindow)
-{
-    Driver driver([] {
-        HWND buttons = WaitForWindow(u"Buttons");
-        ASSERT_NE(buttons, nullptr);
-        ASSERT_EQ(Click(GetDlgItem(buttons, IDC_AFTER)), ActionResult::Done);
-        HWND box = WaitForWindow(u"Ownerless");
-        ASSERT_NE(box, nullptr);
-        const RECT under = RectInSnapshot(buttons);
-        const RECT question = RectInSnapshot(box);
-        EXPECT_NEAR((question.left + question.right) / 2, (under.left + under.right) / 2, 1);
-        EXPECT_NEAR((question.top + question.bottom) / 2, (under.top + under.bottom) / 2, 1);
+        // A box nobody owns stands over the newest window, here the buttons dialog.
+        ASSERT_EQ(Click(GetDlgItem(buttons, IDC_CHECK)), ActionResult::Done);
+        HWND ownerless = WaitForWindow(u"Ownerless");
+        ASSERT_NE(ownerless, nullptr);
+        ExpectCentredOver(ownerless, buttons);
         ASSERT_EQ(Key(VK_RETURN), ActionResult::Done);
         ASSERT_EQ(Key(VK_ESCAPE), ActionResult::Done);
     });
