@@ -147,28 +147,7 @@ const builders = {
     el.setAttribute('role', 'img');
     return { el, painted: true, update(n) { el.setAttribute('aria-label', plain(n.text) || 'picture'); } };
   },
-  edit(node) {
-    const multi = (node.style & ES_MULTILINE) !== 0;
-    const el = document.createElement(multi ? 'textarea' : 'input');
-    el.className = 'w edit';
-    if (!multi) el.type = (node.style & ES_PASSWORD) ? 'password' : 'text';
-    el.autocomplete = 'off';
-    el.spellcheck = false;
-    el.addEventListener('beforeinput', (e) => typed(e, node.id));
-    // A click puts the window system's caret where the person clicked, as a click at that point
-    // of the window (the field's border box is the window's client area).
-    el.addEventListener('click', (e) => {
-      if (el.disabled || el.selectionStart !== el.selectionEnd) return;
-      const box = el.getBoundingClientRect();
-      send({ kind: 'click', target: node.id, x: Math.floor(e.clientX - box.left), y: Math.floor(e.clientY - box.top) });
-    });
-    return { el, update(n) {
-      el.readOnly = (n.style & ES_READONLY) !== 0;
-      el.disabled = !n.enabled;
-      if (el.value !== n.text) el.value = n.text;
-      if (document.activeElement === el && n.selection >= 0) el.setSelectionRange(n.selection, n.selection);
-    } };
-  },
+  edit(node) { return editField(node, node.style); },
   combo(node) {
     const el = div('w combowrap');
     el.setAttribute('role', 'presentation');
@@ -393,6 +372,8 @@ function ownerDrawnList(id, select, wrap) {
     }
   };
   select.addEventListener('mousedown', (e) => {
+    // Only the left button opens the list; the right one asks for the context menu.
+    if (e.button !== 0) return;
     e.preventDefault();
     select.focus();
     if (list.hidden) open(); else close();
@@ -425,16 +406,6 @@ function ownerDrawnList(id, select, wrap) {
       if (changed || !n.enabled || !n.visible) close();
     },
   };
-}
-
-// Typing into an edit goes to the window system character by character; the edit shows what
-// the window system made of it (limits, digits only) when the next snapshot comes.
-function typed(e, target) {
-  e.preventDefault();
-  const text = e.data ?? (e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
-  if (e.inputType === 'deleteContentBackward') send({ kind: 'type', target, text: '\b' });
-  else if (e.inputType === 'deleteContentForward') send({ kind: 'key', target, key: VK.Delete });
-  else if (e.inputType.startsWith('insert') && text) send({ kind: 'type', target, text });
 }
 
 // The items of a select, replaced only when they differ.
@@ -715,6 +686,7 @@ function onKey(e) {
   if (inMenu && e.key === 'Enter') return;
   const native = t.matches && t.matches('select, input[type=range], input[type=time], input[type=date], input.edit, textarea');
   if (e.key === 'Enter' && t.matches && t.matches('button')) return;
+  if (t.matches && t.matches('.edit[data-hwnd]') && editKey(e, t)) return;
   if (native && ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Delete'].includes(e.key)) {
     if (t.matches('input.edit, textarea')) send({ kind: 'key', target: t.closest('[data-hwnd]').dataset.hwnd, key: code });
     return;

@@ -105,15 +105,26 @@ bool ParseDateTime(const std::string& text, SYSTEMTIME* time)
     return ParseClock(text, time);
 }
 
-// A click with a point ("x", "y" in the window's pixels) is a click at that point.
+// A point of two integer fields (the window's pixels); false when either is missing or not one.
+bool PointField(const nlohmann::json& in, const char* xName, const char* yName, POINT* point)
+{
+    int x = 0, y = 0;
+    if (!in.contains(xName) || !in.contains(yName) || !IntField(in, xName, 0, &x) || !IntField(in, yName, 0, &y)) return false;
+    *point = {x, y};
+    return true;
+}
+
+// A click with a point ("x", "y") is a click at that point; with an end point as well ("toX",
+// "toY") it is a drag from the one to the other, the button held (selecting text in an edit).
 bool ReadPoint(const nlohmann::json& in, platform::ui::UserAction* action, std::string* error)
 {
-    if (!in.contains("x") && !in.contains("y")) return true;
-    int x = 0, y = 0;
-    if (!in.contains("x") || !in.contains("y") || !IntField(in, "x", 0, &x) || !IntField(in, "y", 0, &y))
-        return Refuse(error, "a click at a point needs integers \"x\" and \"y\"");
+    const bool drag = in.contains("toX") || in.contains("toY");
+    if (!in.contains("x") && !in.contains("y") && !drag) return true;
+    if (!PointField(in, "x", "y", &action->point)) return Refuse(error, "a click at a point needs integers \"x\" and \"y\"");
     action->kind = ActionKind::ClickAt;
-    action->point = {x, y};
+    if (!drag) return true;
+    if (!PointField(in, "toX", "toY", &action->to)) return Refuse(error, "a drag needs integers \"toX\" and \"toY\"");
+    action->kind = ActionKind::DragAt;
     return true;
 }
 

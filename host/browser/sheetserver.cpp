@@ -38,9 +38,10 @@ struct PageFile {
     const char* file;
     const char* type;
 };
-constexpr std::array<PageFile, 3> kPageFiles = {{
+constexpr std::array<PageFile, 4> kPageFiles = {{
     {"/sheet.css", "sheet.css", "text/css; charset=utf-8"},
     {"/sheet.js", "sheet.js", "text/javascript; charset=utf-8"},
+    {"/editfield.js", "editfield.js", "text/javascript; charset=utf-8"},
     {"/", "sheet.html", "text/html; charset=utf-8"},
 }};
 
@@ -53,12 +54,6 @@ bool ReadWhole(const std::string& path, std::string* bytes)
     content << in.rdbuf();
     *bytes = content.str();
     return true;
-}
-
-// True for a peer address on the loopback network.
-bool IsLoopback(const std::string& address)
-{
-    return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
 // A fresh snapshot, kept for later requests, with the help topic shown beside it.
@@ -159,6 +154,11 @@ void HandleHelp(const ServerConfig& config, const httplib::Request& req, httplib
 
 }  // namespace
 
+bool IsLoopbackPeer(const std::string& address)
+{
+    return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
 SheetServer::SheetServer(ServerConfig config)
     : config_(std::move(config)),
       server_(std::make_unique<httplib::Server>()),
@@ -174,7 +174,7 @@ unsigned SheetServer::Revisions() const { return config_.help->Revision() + conf
 
 bool SheetServer::Allowed(const std::string& remote, const std::string& host) const
 {
-    return IsLoopback(remote) && host == std::string(kLoopback) + ":" + std::to_string(port_);
+    return IsLoopbackPeer(remote) && host == std::string(kLoopback) + ":" + std::to_string(port_);
 }
 
 // The guard, then the page's files, the snapshot and its stream, pictures, help and actions.

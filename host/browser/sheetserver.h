@@ -21,6 +21,10 @@ class SessionToken;
 class SnapshotCache;
 class SheetCloser;
 
+// True for a peer address on the loopback network (IPv4, IPv6, or IPv4 mapped into IPv6): the
+// only peers the server answers.
+bool IsLoopbackPeer(const std::string& address);
+
 struct ServerConfig {
     std::string pageDir;          // sheet.html, sheet.css, sheet.js
     HWND bridge = nullptr;        // the UI thread's bridge window (pictures)

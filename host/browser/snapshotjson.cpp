@@ -42,7 +42,8 @@ nlohmann::json NodeToJson(const platform::ui::WindowNode& node)
         {"focused", node.focused},       {"check", node.check},             {"items", TextsToJson(node.items)},
         {"itemFlags", node.itemFlags},   {"selection", node.selection},     {"tabStops", node.tabStops},
         {"dropped", node.dropped},       {"position", node.position},       {"rangeMin", node.rangeMin},
-        {"rangeMax", node.rangeMax},     {"image", node.image != nullptr},
+        {"rangeMax", node.rangeMax},     {"image", node.image != nullptr},  {"selectionEnd", node.selectionEnd},
+        {"caretAtStart", node.caretAtStart},
     };
     nlohmann::json children = nlohmann::json::array();
     for (const auto& child : node.children) children.push_back(NodeToJson(child));

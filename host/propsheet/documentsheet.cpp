@@ -154,7 +154,9 @@ bool DocumentSheet::Store(std::string* error)
 bool DocumentSheet::Run(SheetOutcome* pOutcome, std::string* error)
 {
     *pOutcome = SheetOutcome::Unchanged;
-    const INT_PTR saved = m_sheet.Run(m_wPrinter.c_str());
+    // The caption says whose settings these are and which: a person's or the printer's defaults.
+    const std::u16string caption = m_wPrinter + (m_bDefaults ? u" Printing Defaults" : u" Printing Preferences");
+    const INT_PTR saved = m_sheet.Run(caption.c_str());
     if (saved < 0) return *error = "the sheet cannot be shown", false;
     if (saved == 0 || m_sheet.Result() != CPSUI_OK) return true;
     SETRESULT_INFO result{sizeof(SETRESULT_INFO), 0, nullptr, CPSUI_OK};

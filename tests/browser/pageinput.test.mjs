@@ -1,6 +1,7 @@
 // What the page does in place of the browser's own behaviour: the open list of an owner-drawn
-// drop-down painted by its owner, the caret put where the mouse clicked, and a web address the
-// plug-in opens shown in a new tab of the person's browser.
+// drop-down painted by its owner, the caret put where the mouse clicked and text selected by a
+// drag or Shift with the arrows, and a web address the plug-in opens shown in a new tab of the
+// person's browser.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startTestSheet, launchChromium, openSheet, byText, labelled, waitInPage, screenshot, linesStarting } from './harness.mjs';
@@ -101,7 +102,32 @@ test('the open list of an owner-drawn drop-down shows the items as their owner p
   assert.deepEqual(linesStarting(sheet, 'applied:'), ['applied: paper=A4 media=Heavy duplex=on orientation=portrait']);
 });
 
-test('a click in an edit puts the window system\'s caret where it landed', async (t) => {
+// The point of the gap after the first n characters of a field, in the field's own font; the
+// field's text starts 3 pixels in. dx moves it left or right of that.
+function gapOf(field, n, dx = 0) {
+  return field.evaluate((el, count, shift) => {
+    const ctx = document.createElement('canvas').getContext('2d');
+    ctx.font = getComputedStyle(el).font;
+    const box = el.getBoundingClientRect();
+    return { x: box.left + 3 + ctx.measureText(el.value.slice(0, count)).width + shift, y: box.top + box.height / 2 };
+  }, n, dx);
+}
+
+// Drags the mouse with the left button held from one point to another.
+async function drag(page, from, to) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+}
+
+// Waits until a focused field shows the selection start..end (the caret at the start when backward).
+function selectionShown(page, field, start, end, backward = false) {
+  return waitInPage(page, (el, s, e, b) => document.activeElement === el && el.selectionStart === s && el.selectionEnd === e &&
+    (s === e || el.selectionDirection === (b ? 'backward' : 'forward')), field, start, end, backward);
+}
+
+test('in an edit a click puts the window system\'s caret, and a drag or Shift with the arrows selects', async (t) => {
   const { sheet, page } = await session(t);
   await (await byText(page, 'Quality', '[role="tab"]')).click();
   const copies = await labelled(page, 'Copies:');
@@ -111,17 +137,47 @@ test('a click in an edit puts the window system\'s caret where it landed', async
   await page.keyboard.type('1234');
   await waitInPage(page, (el) => el.value === '1234', copies);
 
-  // The gap after "12", measured in the field's own font; the field's text starts 3 pixels in.
-  const at = await copies.evaluate((el) => {
-    const ctx = document.createElement('canvas').getContext('2d');
-    ctx.font = getComputedStyle(el).font;
-    const box = el.getBoundingClientRect();
-    return { x: box.left + 3 + ctx.measureText('12').width, y: box.top + box.height / 2 };
-  });
-  await page.mouse.click(at.x, at.y);
-  await waitInPage(page, (el) => document.activeElement === el && el.selectionStart === 2 && el.selectionEnd === 2, copies);
+  await page.mouse.click(...Object.values(await gapOf(copies, 2)));
+  await selectionShown(page, copies, 2, 2);
   await page.keyboard.type('9');
   await waitInPage(page, (el) => el.value === '12934', copies);
+
+  // Each way of selecting, then what typing over the selection leaves: only a selection the
+  // window system holds is replaced there.
+  const cases = [
+    { what: 'a drag to the right', select: async () => drag(page, await gapOf(copies, 1), await gapOf(copies, 3)),
+      shown: [1, 3, false], typed: '7', value: '1734', shot: 'edit-selection' },
+    { what: 'a drag to the left past the field\'s start', select: async () => drag(page, await gapOf(copies, 2), await gapOf(copies, 0, -30)),
+      shown: [0, 2, true], typed: '5', value: '534' },
+    { what: 'Shift+Right twice from Home', select: async () => {
+      await page.keyboard.press('Home');
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.up('Shift');
+    }, shown: [0, 2, false], typed: '6', value: '64' },
+    { what: 'Shift+Left from End', select: async () => {
+      await page.keyboard.press('End');
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.up('Shift');
+    }, shown: [1, 2, true], typed: '8', value: '68' },
+  ];
+  for (const c of cases) {
+    await c.select();
+    await selectionShown(page, copies, ...c.shown).catch(async () => {
+      const seen = await copies.evaluate((el) => [el.selectionStart, el.selectionEnd, el.selectionDirection]);
+      assert.fail(`${c.what}: the field shows ${seen}, not ${c.shown}`);
+    });
+    if (c.shot) await screenshot(page, c.shot);
+    await page.keyboard.type(c.typed);
+    await waitInPage(page, (el, v) => el.value === v, copies, c.value);
+  }
+  // Delete takes one character away, once: what is typed after it lands before the one left.
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Delete');
+  await page.keyboard.type('2');
+  await waitInPage(page, (el) => el.value === '28', copies);
   await page.keyboard.press('Escape');
   assert.equal(await sheet.exited, 0);
 });

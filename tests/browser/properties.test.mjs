@@ -29,12 +29,12 @@ function lumeno(...args) {
 function preferencesScript(script) {
   const path = join(root, 'sheet.script');
   writeFileSync(path, script);
-  return lumeno('preferences', '-P', 'P', '--script', path);
+  return lumeno('preferences', '-P', 'Office', '--script', path);
 }
 
 test('properties in the browser: the duplex unit taken out in Device Settings, OK, and 2-sided printing is refused', async (t) => {
-  lumeno('printer', 'add', 'P', '--model', 'Lumeno 4100DN');
-  const sheet = await startProgram(need('LUMENO_BIN'), ['properties', 'P', '--no-open'], { LUMENO_ROOT: root });
+  lumeno('printer', 'add', 'Office', '--model', 'Lumeno 4100DN');
+  const sheet = await startProgram(need('LUMENO_BIN'), ['properties', 'Office', '--no-open'], { LUMENO_ROOT: root });
   t.after(() => sheet.child.kill('SIGKILL'));
   const page = await openSheet(chromium.browser, sheet.url);
   t.after(() => page.close().catch(() => {}));
@@ -47,12 +47,12 @@ test('properties in the browser: the duplex unit taken out in Device Settings, O
   await (await byText(page, 'OK', 'button')).click();
 
   assert.equal(await sheet.exited, 0, sheet.stderr());
-  assert.deepEqual(linesStarting(sheet, 'saved as'), ['saved as the installable options of "P"']);
-  assert.equal(lumeno('settings', 'get', '--printer', 'P', 'KTDuplexOption'), 'False\n');
+  assert.deepEqual(linesStarting(sheet, 'saved as'), ['saved as the installable options of "Office"']);
+  assert.equal(lumeno('settings', 'get', '--printer', 'Office', 'KTDuplexOption'), 'False\n');
   const refused = preferencesScript('tab "Advanced"\nitem "2-Sided Printing"\nchoose "Long Edge"\nclick "OK"\n');
   assert.ok(refused.includes(' [2-Sided Printing] : [Long Edge] \n [Duplex Unit] : [Not Installed]'), refused);
-  assert.equal(lumeno('settings', 'get', '--printer', 'P', 'Duplex'), 'None\n');
+  assert.equal(lumeno('settings', 'get', '--printer', 'Office', 'Duplex'), 'None\n');
   const job = join(root, 'job.ps');
-  lumeno('print', '-P', 'P', '--output', job, join(dirname(need('LUMENO_PAGE_DIR')), 'sample.ps'));
+  lumeno('print', '-P', 'Office', '--output', job, join(dirname(need('LUMENO_PAGE_DIR')), 'sample.ps'));
   assert.ok(!readFileSync(job, 'latin1').includes('<</Duplex true'), 'without the duplex unit the job is one-sided');
 });

@@ -3,6 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { startTestSheet, launchChromium, openSheet, byText, waitInPage, linesStarting } from './harness.mjs';
 
 let chromium;
@@ -50,6 +51,28 @@ test('requests without the token, with a wrong one or under another host name ar
   // The token was never redeemed by those, so the person's browser still gets in.
   const page = await openSheet(chromium.browser, sheet.url);
   t.after(() => page.close().catch(() => {}));
+});
+
+// The local addresses of the sockets listening on a port, from the kernel's tables (IPv4 as
+// dotted quads, IPv6 in the kernel's hex).
+function listeningOn(port) {
+  const found = [];
+  for (const [file, v4] of [['/proc/net/tcp', true], ['/proc/net/tcp6', false]]) {
+    for (const line of readFileSync(file, 'utf8').split('\n').slice(1)) {
+      const [, local, , state] = line.trim().split(/\s+/);
+      if (!local || state !== '0A') continue;
+      const [address, hexPort] = local.split(':');
+      if (parseInt(hexPort, 16) !== port) continue;
+      found.push(v4 ? address.match(/../g).reverse().map((b) => parseInt(b, 16)).join('.') : address);
+    }
+  }
+  return found;
+}
+
+test('the server listens on the loopback address only', async (t) => {
+  const sheet = await startTestSheet();
+  t.after(() => sheet.child.kill('SIGKILL'));
+  assert.deepEqual(listeningOn(Number(new URL(sheet.url).port)), ['127.0.0.1']);
 });
 
 test('the token opens one browser session only, and nothing once the sheet has ended', async (t) => {
@@ -135,11 +158,17 @@ test('closing the page, or leaving it idle, ends the sheet as Cancel', async (t)
   assert.equal(await closed.exited, 0);
   assert.deepEqual(linesStarting(closed, 'result:'), ['result: cancel']);
 
-  const idle = await startTestSheet(['--idle', '2']);
+  // Each action starts the idle time again: a page in use for longer than the limit stays.
+  const idle = await startTestSheet(['--idle', '4']);
   t.after(() => idle.child.kill('SIGKILL'));
   const left = await openSheet(chromium.browser, idle.url);
   t.after(() => left.close().catch(() => {}));
-  await (await byText(left, 'Print on both sides', 'label.choice')).click();
+  const both = await byText(left, 'Print on both sides', 'label.choice');
+  for (let i = 0; i < 6; i++) {
+    await both.click();
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+  }
+  assert.equal(idle.child.exitCode, null, 'six seconds of use with a four-second limit did not end the sheet');
   assert.equal(await idle.exited, 0);
   assert.deepEqual(linesStarting(idle, 'result:'), ['result: cancel']);
   await waitInPage(left, () => document.body.dataset.state === 'ended');

@@ -264,6 +264,125 @@ TEST_F(ControlsTest, AClickInAnEditPutsTheCaretAtTheNearestGap)
     EXPECT_EQ(TextOf(edit), u"abcXdef");
 }
 
+// The selection of an edit as the snapshot tells a front end: start, end, and which end the caret is.
+struct EditSelection {
+    int start;
+    int end;
+    bool caretAtStart;
+    bool operator==(const EditSelection&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const EditSelection& s)
+{
+    return out << s.start << ".." << s.end << (s.caretAtStart ? " (caret at start)" : "");
+}
+
+EditSelection SelectionOf(HWND edit)
+{
+    const platform::ui::Snapshot snapshot = platform::ui::TakeSnapshot();
+    const platform::ui::WindowNode* node = platform::ui::FindNode(snapshot, edit);
+    if (!node) return {-1, -1, false};
+    return {node->selection, node->selectionEnd, node->caretAtStart};
+}
+
+TEST_F(ControlsTest, DraggingInAnEditSelectsFromWhereTheButtonWentDown)
+{
+    Open(IDD_EDITS);
+    HWND edit = Item(IDC_EDIT);
+    RECT client{};
+    GetClientRect(edit, &client);
+    // Where the gap after the first n letters of "abcdef" lies: the text starts 3 pixels in.
+    LONG gaps[7] = {};
+    HDC dc = GetDC(edit);
+    for (int n = 0; n <= 6; ++n) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, u"abcdef", n, &extent);
+        gaps[n] = 3 + extent.cx;
+    }
+    ReleaseDC(edit, dc);
+    auto gap = [&](int n) { return gaps[n]; };
+    const LONG y = client.bottom / 2;
+    struct Case {
+        const char* what;
+        LONG from;
+        LONG to;
+        ActionResult result;
+        EditSelection selection;
+    };
+    const Case cases[] = {
+        {"rightwards over three letters", gap(1), gap(4), ActionResult::Done, {1, 4, false}},
+        {"leftwards over the same letters", gap(4), gap(1), ActionResult::Done, {1, 4, true}},
+        {"past the right end of the field", gap(2), client.right + 40, ActionResult::Done, {2, 6, false}},
+        {"past the left end of the field", gap(3), -20, ActionResult::Done, {0, 3, true}},
+        {"ending where it began", gap(2), gap(2), ActionResult::Done, {2, 2, false}},
+        {"starting outside the field", -1, gap(3), ActionResult::Outside, {2, 2, false}},
+    };
+    for (const Case& c : cases) {
+        SetWindowTextW(edit, u"abcdef");
+        SendMessageW(edit, EM_SETSEL, 2, 2);
+        platform::ui::UserAction drag{ActionKind::DragAt, edit};
+        drag.point = {c.from, y};
+        drag.to = {c.to, y};
+        EXPECT_EQ(Perform(drag), c.result) << c.what;
+        EXPECT_EQ(SelectionOf(edit), c.selection) << c.what;
+    }
+
+    // What is typed replaces the dragged selection; the mouse moving after the button came up
+    // selects nothing more.
+    platform::ui::UserAction drag{ActionKind::DragAt, edit};
+    drag.point = {gap(1), y};
+    drag.to = {gap(4), y};
+    ASSERT_EQ(Perform(drag), ActionResult::Done);
+    SendMessageW(edit, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(gap(6)), static_cast<WORD>(y)));
+    EXPECT_EQ(SelectionOf(edit), (EditSelection{1, 4, false}));
+    ASSERT_EQ(Type(edit, u"X"), ActionResult::Done);
+    EXPECT_EQ(TextOf(edit), u"aXef");
+
+    // A click with Shift held reaches from the caret to the gap clicked.
+    SetWindowTextW(edit, u"abcdef");
+    SendMessageW(edit, EM_SETSEL, 1, 1);
+    platform::ui::UserAction shiftClick{ActionKind::ClickAt, edit};
+    shiftClick.point = {gap(4), y};
+    shiftClick.shift = true;
+    ASSERT_EQ(Perform(shiftClick), ActionResult::Done);
+    EXPECT_EQ(SelectionOf(edit), (EditSelection{1, 4, false}));
+}
+
+TEST_F(ControlsTest, ShiftWithTheCaretKeysMovesOneEndOfAnEditsSelection)
+{
+    Open(IDD_EDITS);
+    HWND edit = Item(IDC_EDIT);
+    struct Press {
+        WORD key;
+        bool shift;
+    };
+    struct Case {
+        const char* what;
+        int anchor;  // EM_SETSEL's first end; the caret goes to the second
+        int caret;
+        std::vector<Press> keys;
+        EditSelection selection;
+    };
+    const Case cases[] = {
+        {"Shift+Right twice from a caret", 2, 2, {{VK_RIGHT, true}, {VK_RIGHT, true}}, {2, 4, false}},
+        {"Shift+Left from a caret", 2, 2, {{VK_LEFT, true}}, {1, 2, true}},
+        {"Shift+Left shrinks a rightward selection", 1, 4, {{VK_LEFT, true}}, {1, 3, false}},
+        {"Shift+Left grows a leftward selection", 4, 2, {{VK_LEFT, true}}, {1, 4, true}},
+        {"Shift+Right past the anchor turns the selection round", 3, 2, {{VK_RIGHT, true}, {VK_RIGHT, true}}, {3, 4, false}},
+        {"Shift+Home", 3, 3, {{VK_HOME, true}}, {0, 3, true}},
+        {"Shift+End", 3, 3, {{VK_END, true}}, {3, 6, false}},
+        {"Shift+Right at the end stays", 6, 6, {{VK_RIGHT, true}}, {6, 6, false}},
+        {"Left without Shift goes to the selection's start", 1, 4, {{VK_LEFT, false}}, {1, 1, false}},
+        {"Right without Shift goes to the selection's end", 4, 1, {{VK_RIGHT, false}}, {4, 4, false}},
+    };
+    for (const Case& c : cases) {
+        SetWindowTextW(edit, u"abcdef");
+        SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(c.anchor), c.caret);
+        for (const Press& press : c.keys) ASSERT_EQ(Key(press.key, press.shift), ActionResult::Done) << c.what;
+        EXPECT_EQ(SelectionOf(edit), c.selection) << c.what;
+    }
+}
+
 TEST_F(ControlsTest, ChoosingFromADropDownListOpensConfirmsClosesThenChanges)
 {
     Open(IDD_COMBOS);

@@ -55,6 +55,16 @@ bool EnabledInSnapshot(HWND window)
     return node && node->enabled;
 }
 
+// Waits for the buttons dialog and opens the edits dialog from it, as the driver thread does.
+void OpenEdits(HWND* buttons, HWND* edits)
+{
+    *buttons = WaitForWindow(u"Buttons");
+    ASSERT_NE(*buttons, nullptr);
+    ASSERT_EQ(Click(GetDlgItem(*buttons, IDC_AFTER)), ActionResult::Done);
+    *edits = WaitForWindow(u"Edits");
+    ASSERT_NE(*edits, nullptr);
+}
+
 class ModalTest : public ::testing::Test {
 protected:
     void SetUp() override { Log().clear(); }
@@ -65,11 +75,8 @@ TEST_F(ModalTest, TwoModalDialogsAndAMessageBoxNestAndDisableTheirOwners)
     INT_PTR result = 0;
     {
         Driver driver([] {
-            HWND buttons = WaitForWindow(u"Buttons");
-            ASSERT_NE(buttons, nullptr);
-            ASSERT_EQ(Click(GetDlgItem(buttons, IDC_AFTER)), ActionResult::Done);
-            HWND edits = WaitForWindow(u"Edits");
-            ASSERT_NE(edits, nullptr);
+            HWND buttons = nullptr, edits = nullptr;
+            ASSERT_NO_FATAL_FAILURE(OpenEdits(&buttons, &edits));
             EXPECT_FALSE(EnabledInSnapshot(buttons));
             EXPECT_EQ(Click(GetDlgItem(buttons, IDC_CHECK)), ActionResult::Disabled);
 
@@ -96,6 +103,70 @@ TEST_F(ModalTest, TwoModalDialogsAndAMessageBoxNestAndDisableTheirOwners)
     }
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Log(), (Lines{"answer no", "answer yes", "edits closed 1", "0: WM_COMMAND 2 BN_CLICKED"}));
+}
+
+// The buttons dialog away from the screen's corner, so that where its dialogs go shows.
+INT_PTR MovedOpeningDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        RECT rect{};
+        GetWindowRect(dialog, &rect);
+        MoveWindow(dialog, 100, 80, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+    }
+    return OpeningDialogProc(dialog, message, wParam, lParam);
+}
+
+// The moved buttons dialog, whose check box also shows a message box without an owner.
+INT_PTR OwnerlessBoxDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(static_cast<DWORD>(wParam)) == IDC_CHECK) {
+        MessageBoxW(nullptr, u"Nobody owns this box.", u"Ownerless", MB_OK);
+        return TRUE;
+    }
+    return MovedOpeningDialogProc(dialog, message, wParam, lParam);
+}
+
+RECT RectInSnapshot(HWND window)
+{
+    const platform::ui::Snapshot snapshot = platform::ui::TakeSnapshot();
+    const platform::ui::WindowNode* node = platform::ui::FindNode(snapshot, window);
+    return node ? node->rect : RECT{-1, -1, -1, -1};
+}
+
+// The window's middle is the other's, to the pixel that halving rounds away.
+void ExpectCentredOver(HWND window, HWND under)
+{
+    const RECT top = RectInSnapshot(window);
+    const RECT below = RectInSnapshot(under);
+    EXPECT_NEAR((top.left + top.right) / 2, (below.left + below.right) / 2, 1);
+    EXPECT_NEAR((top.top + top.bottom) / 2, (below.top + below.bottom) / 2, 1);
+}
+
+TEST_F(ModalTest, AnOwnedDialogStandsAtItsOwnersClientAreaAndAMessageBoxInTheMiddleOfItsOwner)
+{
+    Driver driver([] {
+        HWND buttons = nullptr, edits = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenEdits(&buttons, &edits));
+        // The template puts the dialog at 0, 0 of its owner's client area.
+        const RECT dialog = RectInSnapshot(edits);
+        EXPECT_EQ(dialog.left, 100);
+        EXPECT_EQ(dialog.top, 80);
+
+        ASSERT_EQ(Click(GetDlgItem(edits, IDOK)), ActionResult::Done);
+        HWND box = WaitForWindow(u"Question");
+        ASSERT_NE(box, nullptr);
+        ExpectCentredOver(box, edits);
+        ASSERT_EQ(Click(GetDlgItem(box, IDYES)), ActionResult::Done);
+
+        // A box nobody owns stands over the newest window, here the buttons dialog.
+        ASSERT_EQ(Click(GetDlgItem(buttons, IDC_CHECK)), ActionResult::Done);
+        HWND ownerless = WaitForWindow(u"Ownerless");
+        ASSERT_NE(ownerless, nullptr);
+        ExpectCentredOver(ownerless, buttons);
+        ASSERT_EQ(Key(VK_RETURN), ActionResult::Done);
+        ASSERT_EQ(Key(VK_ESCAPE), ActionResult::Done);
+    });
+    EXPECT_EQ(DialogBoxParamW(Module(), MAKEINTRESOURCEW(IDD_BUTTONS), nullptr, OwnerlessBoxDialogProc, 0), IDCANCEL);
 }
 
 TEST_F(ModalTest, ContextMenuOpensASubmenuAndReturnsTheChosenCommand)

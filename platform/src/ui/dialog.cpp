@@ -1,5 +1,7 @@
 // Dialog windows: creation from templates, the dialog procedure behind DefDlgProcW, the modal
 // loop and EndDialog.
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -84,6 +86,19 @@ bool CreateItem(HWND dialog, HINSTANCE instance, const DialogItemTemplate& item)
     return true;
 }
 
+// An owned dialog's template position counts from its owner's client area, as in Windows,
+// unless it asks for the screen's (DS_ABSALIGN) or for the middle of its owner (DS_CENTER).
+void PlaceOwned(HWND dialog, DWORD style, HWND owner)
+{
+    if (style & DS_CENTER) return CentreOver(dialog, TopLevelOf(owner));
+    if (style & DS_ABSALIGN) return;
+    POINT origin{0, 0};
+    ClientToScreen(owner, &origin);
+    WindowRecord* record = Live(dialog);
+    record->rect = RECT{record->rect.left + origin.x, record->rect.top + origin.y, record->rect.right + origin.x,
+                        record->rect.bottom + origin.y};
+}
+
 }  // namespace
 
 LONG_PTR* DialogLong(WindowRecord* record, int index)
@@ -131,6 +146,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dlg, HWN
     RECT rect{dlg.x, dlg.y, dlg.x + dlg.cx, dlg.y + dlg.cy};
     MapDialogRect(dialog, &rect);
     record->rect = rect;
+    if (parent && !(dlg.style & WS_CHILD)) PlaceOwned(dialog, dlg.style, parent);
     for (UINT i = 0; i < dlg.itemCount; ++i) {
         if (!CreateItem(dialog, instance, dlg.items[i])) {
             DestroyWindow(dialog);
@@ -161,6 +177,17 @@ HWND TopLevelOf(HWND window)
         window = record->parent;
     }
     return nullptr;
+}
+
+void CentreOver(HWND window, HWND owner)
+{
+    RECT area{}, own{};
+    if (!owner || !GetWindowRect(owner, &area) || !GetWindowRect(window, &own)) return;
+    const LONG width = own.right - own.left;
+    const LONG height = own.bottom - own.top;
+    const LONG x = std::max<LONG>(area.left + (area.right - area.left - width) / 2, 0);
+    const LONG y = std::max<LONG>(area.top + (area.bottom - area.top - height) / 2, 0);
+    MoveWindow(window, x, y, width, height, FALSE);
 }
 
 INT_PTR RunModal(HWND dialog, HWND owner, HWND focusBefore)

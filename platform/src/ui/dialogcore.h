@@ -12,5 +12,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
 INT_PTR RunModal(HWND dialog, HWND owner, HWND focusBefore);
 // The top-level window a window belongs to.
 HWND TopLevelOf(HWND window);
+// Moves a new top-level window to the middle of its owner, where the person is looking (never
+// above or left of the screen's origin); nothing without an owner.
+void CentreOver(HWND window, HWND owner);
 
 }  // namespace platform::ui

@@ -20,11 +20,24 @@ struct EditState : ControlState {
     size_t limit = kDefaultLimit;
     size_t selStart = 0;
     size_t selEnd = 0;
+    bool caretAtStart = false;  // the caret is the selection's start (selected leftwards)
+    bool dragging = false;      // the left button went down in the field and is still down
     WCHAR passwordChar = 0;
     void Describe(WindowNode& node) const override
     {
         if (passwordChar) node.text.assign(node.text.size(), passwordChar);
         node.selection = static_cast<int>(selStart);
+        node.selectionEnd = static_cast<int>(selEnd);
+        node.caretAtStart = caretAtStart;
+    }
+    // The end of the selection that moves (with Shift or a drag), and the one that stays.
+    size_t Caret() const { return caretAtStart ? selStart : selEnd; }
+    size_t Anchor() const { return caretAtStart ? selEnd : selStart; }
+    void Select(size_t anchor, size_t caret)
+    {
+        selStart = std::min(anchor, caret);
+        selEnd = std::max(anchor, caret);
+        caretAtStart = caret < anchor;
     }
 };
 
@@ -51,7 +64,7 @@ bool ReplaceSelection(HWND edit, std::u16string text)
     if (record->style & ES_LOWERCASE) std::transform(text.begin(), text.end(), text.begin(), [](WCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c; });
     const bool changes = !text.empty() || state->selEnd > state->selStart;
     value.replace(state->selStart, state->selEnd - state->selStart, text);
-    state->selStart = state->selEnd = state->selStart + text.size();
+    state->Select(state->selStart + text.size(), state->selStart + text.size());
     if (changes) Changed(edit);
     if (cut) NotifyParent(edit, EN_MAXTEXT);
     return changes;
@@ -72,16 +85,20 @@ void TypeChar(HWND edit, WCHAR ch)
     ReplaceSelection(edit, std::u16string(1, ch));
 }
 
+// A caret key: without Shift it moves the caret (an arrow first collapses a selection to its
+// side); with Shift it moves the caret's end of the selection and the other end stays.
 void Key(HWND edit, WPARAM key)
 {
     WindowRecord* record = Live(edit);
     EditState* state = StateOf<EditState>(edit);
     if (!record || !state) return;
     const size_t length = record->text.size();
-    size_t caret = state->selEnd;
+    const bool extend = GetKeyState(VK_SHIFT) < 0;
+    const bool collapse = !extend && state->selStart != state->selEnd;
+    size_t caret = extend ? state->Caret() : state->selEnd;
     switch (key) {
-    case VK_LEFT: caret = state->selStart != state->selEnd ? state->selStart : (caret > 0 ? caret - 1 : 0); break;
-    case VK_RIGHT: caret = state->selStart == state->selEnd ? std::min(caret + 1, length) : state->selEnd; break;
+    case VK_LEFT: caret = collapse ? state->selStart : (caret > 0 ? caret - 1 : 0); break;
+    case VK_RIGHT: caret = collapse ? state->selEnd : std::min(caret + 1, length); break;
     case VK_HOME: caret = 0; break;
     case VK_END: caret = length; break;
     case VK_DELETE:
@@ -91,7 +108,7 @@ void Key(HWND edit, WPARAM key)
         return;
     default: return;
     }
-    state->selStart = state->selEnd = caret;
+    state->Select(extend ? state->Anchor() : caret, caret);
     MarkChanged();
 }
 
@@ -102,13 +119,13 @@ void SetSelection(HWND edit, LONG_PTR start, LONG_PTR end)
     if (!record || !state) return;
     const auto length = static_cast<LONG_PTR>(record->text.size());
     if (start == -1) {
-        state->selStart = state->selEnd = state->selEnd;
+        state->Select(state->selEnd, state->selEnd);
         return;
     }
     if (end < 0 || end > length) end = length;
     start = std::clamp<LONG_PTR>(start, 0, length);
-    state->selStart = static_cast<size_t>(std::min(start, end));
-    state->selEnd = static_cast<size_t>(std::max(start, end));
+    // As with Windows' edit, the caret goes to the end named second.
+    state->Select(static_cast<size_t>(start), static_cast<size_t>(end));
     MarkChanged();
 }
 
@@ -143,6 +160,31 @@ size_t CaretAt(HWND edit, LONG x)
     }
     ReleaseDC(edit, dc);
     return best;
+}
+
+// The left button goes down: the caret goes to the nearest gap, and a drag from there selects;
+// with Shift the selection reaches from where it started to the gap.
+void PressButton(HWND edit, WPARAM keys, LPARAM point)
+{
+    SetFocus(edit);
+    EditState* state = StateOf<EditState>(edit);
+    if (!state) return;
+    const size_t caret = CaretAt(edit, GET_X_LPARAM(point));
+    state->Select((keys & MK_SHIFT) ? state->Anchor() : caret, caret);
+    state->dragging = true;
+    MarkChanged();
+}
+
+// The mouse moved with the button held (Windows captures it, so the point may lie outside the
+// field): the selection reaches from where the drag began to the gap nearest the point.
+void DragTo(HWND edit, LPARAM point)
+{
+    EditState* state = StateOf<EditState>(edit);
+    if (!state) return;
+    const size_t caret = CaretAt(edit, GET_X_LPARAM(point));
+    if (caret == state->Caret()) return;
+    state->Select(state->Anchor(), caret);
+    MarkChanged();
 }
 
 void PaintEdit(HWND edit)
@@ -182,12 +224,15 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         Key(edit, wParam);
         return DefWindowProcW(edit, message, wParam, lParam);
-    case WM_LBUTTONDOWN: {
-        SetFocus(edit);
-        const auto caret = static_cast<LONG_PTR>(CaretAt(edit, GET_X_LPARAM(lParam)));
-        SetSelection(edit, caret, caret);
+    case WM_LBUTTONDOWN: PressButton(edit, wParam, lParam); return 0;
+    case WM_MOUSEMOVE:
+        if (state && state->dragging) DragTo(edit, lParam);
         return 0;
-    }
+    case WM_LBUTTONUP:
+        if (!state || !state->dragging) return 0;
+        DragTo(edit, lParam);
+        state->dragging = false;
+        return 0;
     case WM_SETFOCUS: InvalidateRect(edit, nullptr, TRUE); NotifyParent(edit, EN_SETFOCUS); return 0;
     case WM_KILLFOCUS: InvalidateRect(edit, nullptr, TRUE); NotifyParent(edit, EN_KILLFOCUS); return 0;
     case EM_LIMITTEXT:

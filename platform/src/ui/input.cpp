@@ -142,14 +142,36 @@ ActionResult SliderSteps(const UserAction& action, std::vector<Step>& steps)
     return ActionResult::Done;
 }
 
+LPARAM PointParam(POINT at) { return MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)); }
+
+bool OnClientArea(HWND window, POINT at)
+{
+    RECT rect;
+    GetClientRect(window, &rect);
+    return at.x >= 0 && at.y >= 0 && at.x < rect.right && at.y < rect.bottom;
+}
+
 // A click at a point the person chose, which must lie on the window.
 ActionResult ClickAtSteps(const UserAction& action, std::vector<Step>& steps)
 {
-    RECT rect;
-    GetClientRect(action.target, &rect);
     const POINT at = action.point;
-    if (at.x < 0 || at.y < 0 || at.x >= rect.right || at.y >= rect.bottom) return ActionResult::Outside;
-    AddClick(steps, action.target, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    if (!OnClientArea(action.target, at)) return ActionResult::Outside;
+    const WPARAM keys = action.shift ? MK_SHIFT : 0;
+    steps.push_back({action.target, WM_LBUTTONDOWN, MK_LBUTTON | keys, PointParam(at)});
+    steps.push_back({action.target, WM_LBUTTONUP, keys, PointParam(at)});
+    return ActionResult::Done;
+}
+
+// A drag with the left button that starts on the window; the window has the mouse until the
+// button comes up, so the end may lie outside it (as when a person drags past a field's end).
+ActionResult DragAtSteps(const UserAction& action, std::vector<Step>& steps)
+{
+    const POINT from = action.point;
+    if (!OnClientArea(action.target, from)) return ActionResult::Outside;
+    const WPARAM keys = action.shift ? MK_SHIFT : 0;
+    steps.push_back({action.target, WM_LBUTTONDOWN, MK_LBUTTON | keys, PointParam(from)});
+    steps.push_back({action.target, WM_MOUSEMOVE, MK_LBUTTON | keys, PointParam(action.to)});
+    steps.push_back({action.target, WM_LBUTTONUP, keys, PointParam(action.to)});
     return ActionResult::Done;
 }
 
@@ -171,6 +193,7 @@ ActionResult Plan(const UserAction& action, std::vector<Step>& steps)
     switch (action.kind) {
     case ActionKind::Click: AddClick(steps, window, Centre(window)); return ActionResult::Done;
     case ActionKind::ClickAt: return ClickAtSteps(action, steps);
+    case ActionKind::DragAt: return DragAtSteps(action, steps);
     case ActionKind::ChooseItem: return ChooseSteps(action, steps);
     case ActionKind::TypeText:
         if (GetFocus() != window) AddClick(steps, window, IsClass(window, WC_EDIT) ? RightEnd(window) : Centre(window));

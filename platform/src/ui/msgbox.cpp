@@ -89,6 +89,15 @@ HWND AddControl(HWND box, const char16_t* className, const char16_t* text, int i
                            units.bottom - units.top, box, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
 }
 
+// A box without an owner stands where the person is looking: over the newest visible window.
+HWND NewestVisibleWindow()
+{
+    const std::vector<HWND>& windows = TopLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (IsWindowVisible(*it)) return *it;
+    return nullptr;
+}
+
 // The box laid out in dialog units: the text above, the buttons in a row below, right-aligned.
 HWND CreateBox(HWND owner, const PromptRequest& request)
 {
@@ -108,6 +117,7 @@ HWND CreateBox(HWND owner, const PromptRequest& request)
     RECT frame{0, 0, width, height};
     MapDialogRect(box, &frame);
     MoveWindow(box, 0, 0, frame.right, frame.bottom, FALSE);
+    CentreOver(box, owner ? owner : NewestVisibleWindow());
     AddControl(box, WC_STATIC, request.text.c_str(), kTextId, SS_LEFT | SS_NOPREFIX, RECT{kMargin, kMargin, width - kMargin, kMargin + lines * kLineHeight});
     LONG x = width - kMargin - rowWidth;
     const LONG y = height - kMargin - kButtonHeight;

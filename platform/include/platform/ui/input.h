@@ -21,6 +21,7 @@ enum class ActionKind {
     DragSlider,       // a trackbar's thumb dragged to a position
     SetTime,          // a new value entered into a date-time picker
     ClickAt,          // left button down and up at a point of the window's client area
+    DragAt,           // left button down at a point, moved with the button held to another, up there
 };
 
 struct UserAction {
@@ -29,10 +30,11 @@ struct UserAction {
     int index = 0;          // ChooseItem: the item; DragSlider: the position
     std::u16string text;    // TypeText
     WORD key = 0;           // PressKey: VK_*
-    bool shift = false;     // PressKey
+    bool shift = false;     // PressKey; ClickAt, DragAt: Shift held
     bool up = true;         // Spin
     SYSTEMTIME time{};      // SetTime
-    POINT point{};          // ClickAt: client coordinates
+    POINT point{};          // ClickAt, DragAt: client coordinates
+    POINT to{};             // DragAt: where the button comes up (client coordinates, may lie outside)
 };
 
 enum class ActionResult {
@@ -42,7 +44,7 @@ enum class ActionResult {
     Hidden,       // the window is not visible
     NoItem,       // ChooseItem: no such item
     WrongTarget,  // the action does not apply to this kind of window
-    Outside,      // ClickAt: the point lies outside the window
+    Outside,      // ClickAt, DragAt: the (starting) point lies outside the window
 };
 
 ActionResult Perform(const UserAction& action);

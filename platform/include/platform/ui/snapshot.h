@@ -23,7 +23,9 @@ struct WindowNode {
     int check = -1;                     // buttons: BST_* of check boxes and radio buttons
     std::vector<std::u16string> items;  // combo and list box items, tabs, menu items
     std::vector<UINT> itemFlags;        // menu items: MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR
-    int selection = -1;                 // selected item, current tab
+    int selection = -1;                 // selected item, current tab; edits: the selection's start
+    int selectionEnd = -1;              // edits: the selection's end (equal to its start: just a caret)
+    bool caretAtStart = false;          // edits: the caret is at the selection's start (selected leftwards)
     std::vector<int> tabStops;          // list boxes with LBS_USETABSTOPS, in dialog units
     bool dropped = false;               // a combo box with its list open
     int position = 0;                   // up-down and trackbar positions
