@@ -52,3 +52,9 @@ std::vector<BYTE> BuildDevmodeWithHostArea(const DEVMODEW& pub, const HostAreaRe
     dm.insert(dm.end(), pRec, pRec + cbPrivate);
     return dm;
 }
+
+std::string DamagedSettingsText(const std::string& printer, DWORD dwLevel)
+{
+    if (dwLevel == 9) return "the saved settings of \"" + printer + "\" are damaged (lumeno settings reset clears them)";
+    return "the default settings of \"" + printer + "\" are damaged";
+}

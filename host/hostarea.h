@@ -21,3 +21,7 @@ HostAreaRecords ReadHostArea(const DEVMODEW* pDevmode, size_t cbDevmode);
 // left out when there are no records.
 std::vector<BYTE> BuildDevmodeWithHostArea(const DEVMODEW& pub, const HostAreaRecords& records, const void* pPrivate,
                                            size_t cbPrivate);
+
+// What every command says of a stored DEVMODE the store refuses as damaged: level 9 (the
+// user's saved settings, which `lumeno settings reset` clears) or 8 (the printer's defaults).
+std::string DamagedSettingsText(const std::string& printer, DWORD dwLevel);

@@ -20,8 +20,7 @@ std::vector<BYTE> ReadDevMode(const Printer& p, DWORD level)
         DWORD needed = 0;
         // Asked for the size only, the call fails for want of a buffer; any other failure is the store's.
         if (!GetPrinterW(p.get(), level, nullptr, 0, &needed) && GetLastError() == ERROR_FILE_CORRUPT)
-            throw Failure(std::string(level == 9 ? "the saved settings" : "the default settings") + " of \"" +
-                          p.name() + "\" are damaged" + (level == 9 ? " (lumeno settings reset clears them)" : ""));
+            throw Failure(DamagedSettingsText(p.name(), level));
         std::vector<BYTE> buf(needed ? needed : 1);
         if (needed && GetPrinterW(p.get(), level, buf.data(), needed, &needed)) {
             const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;

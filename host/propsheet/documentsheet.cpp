@@ -19,20 +19,27 @@ namespace propsheet {
 
 namespace {
 
-// The stored DEVMODE of a level (9 the user's, 8 the printer's default); empty when there is none.
-std::vector<BYTE> StoredDevmode(HANDLE hPrinter, DWORD dwLevel)
+constexpr char kCopiesSetting[] = "#Copies";
+
+// The stored DEVMODE of a level (9 the user's, 8 the printer's default); empty when there is
+// none. A damaged one fails with *error: the sheet must not open over it, or its OK would
+// overwrite what the user may still want to recover.
+bool StoredDevmode(HANDLE hPrinter, DWORD dwLevel, const std::string& printer, std::vector<BYTE>* pStored, std::string* error)
 {
+    pStored->clear();
     DWORD cb = 0;
-    GetPrinterW(hPrinter, dwLevel, nullptr, 0, &cb);
-    if (!cb) return {};
+    if (!GetPrinterW(hPrinter, dwLevel, nullptr, 0, &cb) && GetLastError() == ERROR_FILE_CORRUPT)
+        return *error = DamagedSettingsText(printer, dwLevel), false;
+    if (!cb) return true;
     std::vector<BYTE> buf(cb);
-    if (!GetPrinterW(hPrinter, dwLevel, buf.data(), cb, &cb)) return {};
+    if (!GetPrinterW(hPrinter, dwLevel, buf.data(), cb, &cb)) return true;
     const DEVMODEW* pDm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
-    if (!pDm || pDm->dmSize != DEVMODE_PUBLIC_SIZE) return {};
+    if (!pDm || pDm->dmSize != DEVMODE_PUBLIC_SIZE) return true;
     const BYTE* p = reinterpret_cast<const BYTE*>(pDm);
     const size_t cbAvailable = buf.size() - static_cast<size_t>(p - buf.data());
     const size_t cbWhole = static_cast<size_t>(pDm->dmSize) + pDm->dmDriverExtra;
-    return std::vector<BYTE>(p, p + (cbWhole <= cbAvailable ? cbWhole : pDm->dmSize));
+    pStored->assign(p, p + (cbWhole <= cbAvailable ? cbWhole : pDm->dmSize));
+    return true;
 }
 
 // The saved host options and PPD choices become the session's current ones.
@@ -44,9 +51,12 @@ void ApplyHostArea(psdriver::PpdCore& core, const DEVMODEW* pDm, size_t cb)
     }
 }
 
-// The host options and the PPD's job features as they stand, for the DEVMODE's host area.
-HostAreaRecords CurrentHostArea(psdriver::PpdCore& core)
+// The host options and the PPD's job features as they stand, for the DEVMODE's host area. The
+// copies are the public DEVMODE's, which the sheet changes: a record kept from the stored
+// settings would otherwise outvote them in every job and in `lumeno settings`.
+HostAreaRecords CurrentHostArea(psdriver::PpdCore& core, const DEVMODEW& pub)
 {
+    core.hostOptions[kCopiesSetting] = std::to_string(pub.dmCopies);
     HostAreaRecords records(core.hostOptions.begin(), core.hostOptions.end());
     ppd_file_t* ppd = core.ppd();
     for (int g = 0; g < ppd->num_groups; ++g) {
@@ -86,8 +96,9 @@ bool DocumentSheet::PrepareDevmode(std::string* error)
     dm.pOEMDMOut = m_session->Private();
     dm.cbBufSize = OEM_PRIVATE_DEVMODE_SIZE;
     if (FAILED(m_pOemUI->DevMode(OEMDM_DEFAULT, &dm))) return *error = "the plug-in refused its default settings", false;
-    std::vector<BYTE> stored = m_bDefaults ? std::vector<BYTE>() : StoredDevmode(m_session->Printer(), 9);
-    if (stored.empty()) stored = StoredDevmode(m_session->Printer(), 8);
+    std::vector<BYTE> stored;
+    if (!m_bDefaults && !StoredDevmode(m_session->Printer(), 9, m_printer, &stored, error)) return false;
+    if (stored.empty() && !StoredDevmode(m_session->Printer(), 8, m_printer, &stored, error)) return false;
     if (stored.empty()) return true;
     auto* pStored = reinterpret_cast<DEVMODEW*>(stored.data());
     DEVMODEW* pPublic = m_session->Public();
@@ -134,7 +145,8 @@ bool DocumentSheet::OpenPages(std::string* error)
 // an administrator's handle.
 bool DocumentSheet::Store(std::string* error)
 {
-    const std::vector<BYTE> whole = BuildDevmodeWithHostArea(*m_session->Public(), CurrentHostArea(m_session->Core()),
+    const DEVMODEW& pub = *m_session->Public();
+    const std::vector<BYTE> whole = BuildDevmodeWithHostArea(pub, CurrentHostArea(m_session->Core(), pub),
                                                              m_session->Private(), OEM_PRIVATE_DEVMODE_SIZE);
     PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(whole.data()))};
     if (!m_bDefaults) {

@@ -59,6 +59,7 @@ bool PrinterSheet::OpenPages(std::string* error)
         return *error = "the plug-in refused the driver's device settings", false;
     m_cuiParam.pDrvOptItems = m_tree->Items();
     m_cuiParam.cDrvOptItems = m_tree->Count();
+    m_session->DriverUI().SetDriverItems(OEMCUIP_PRNPROP, m_tree->Items(), m_tree->Count());
     m_cuiParam.pOEMOptItems = &m_noPluginItem;
     if (FAILED(m_pOemUI->CommonUIProp(OEMCUIP_PRNPROP, &m_cuiParam)))
         return *error = "the plug-in refused the driver's device settings", false;
@@ -93,6 +94,7 @@ PrinterSheet::~PrinterSheet()
     if (m_bOpened) CallSheets(PROPSHEETUI_REASON_DESTROY, 0);
     if (m_pOemUI) m_pOemUI->Release();
     if (m_hHeap) HeapDestroy(m_hHeap);
+    if (m_session) m_session->DriverUI().SetDriverItems(0, nullptr, 0);
     m_tree.reset();
     m_session.reset();
     if (m_hPlugin) FreeLibrary(m_hPlugin);

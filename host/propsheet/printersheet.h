@@ -34,6 +34,9 @@ public:
     // Whether the person may change the printer's properties (an administrator).
     bool Permitted() const { return m_bPermission; }
     const DeviceSettingsTree& Tree() const { return *m_tree; }
+    DeviceSettingsTree& Tree() { return *m_tree; }
+    // The driver's side of the sheet (its PPD session and core-UI interface).
+    psdriver::UiSession& Session() { return *m_session; }
 
 private:
     PrinterSheet();

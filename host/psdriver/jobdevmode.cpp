@@ -10,6 +10,7 @@
 #include "common/kwprefix.h"
 #include "dscreader.h"
 #include "installedoptions.h"
+#include "ppdconstraints.h"
 #include "platform/spooler.h"
 
 namespace psdriver {
@@ -38,6 +39,43 @@ void SaveHostExtra(Host& h)
     std::memcpy(x->szOptions, text.data(), std::min(text.size(), sizeof(x->szOptions) - 1));
 }
 
+// The PPD feature a job setting names (maker features also by their "KT" name).
+std::string PpdFeatureOf(Host& h, const std::string& key)
+{
+    char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256] = {};
+    GetPpdKeywordPrefix(h.hPrinter, szPrefix);
+    MapKeywordToPpd(key.c_str(), szPrefix, szMapped, sizeof szMapped);
+    return szMapped;
+}
+
+// "[2-Sided Printing] : [Long Edge]", as the sheet names a feature's option.
+std::string ShownChoice(ppd_file_t* ppd, const std::string& feature, const std::string& option)
+{
+    ppd_option_t* o = ppdFindOption(ppd, feature.c_str());
+    ppd_choice_t* c = o ? ppdFindChoice(o, option.c_str()) : nullptr;
+    const std::string name = o && o->text[0] ? o->text : feature;
+    const std::string choice = c && c->text[0] ? c->text : option;
+    return "[" + name + "] : [" + choice + "]";
+}
+
+// A PPD option the command line asks for that the printer's other settings (its fitted options
+// above all) rule out is refused with the conflict in the sheet's words: the sheet would never
+// have let the person choose it, and the printer could not do it.
+bool RefuseConflicts(Host& h, const PrintRequest& req, std::string* error)
+{
+    const PpdConstraints constraints(h.ppd);
+    for (const auto& [key, value] : req.options) {
+        if (StartsWith(key, "$") || StartsWith(key, "%") || StartsWith(key, "#") || FindHostSetting(key)) continue;
+        const std::string feature = PpdFeatureOf(h, key);
+        const auto reasons = constraints.Reasons(*h.core, feature, value);
+        if (reasons.empty()) continue;
+        *error = "the printer cannot print " + key + "=" + value + " with its other settings:\n " +
+                 ShownChoice(h.ppd, feature, value) + " \n " + ShownChoice(h.ppd, reasons[0].first, reasons[0].second);
+        return false;
+    }
+    return true;
+}
+
 // One setting of the job: "$" private, host options ("%", "#Copies", "Collate") and PPD
 // features (maker features also by their "KT" name). A value outside the setting's choices
 // is refused with the reason, whether it comes from the saved settings or the command line.
@@ -54,9 +92,8 @@ bool ApplySetting(Host& h, const std::string& key, const std::string& value, std
         *error = "unknown setting " + key;
         return false;
     }
-    char szPrefix[KW_PREFIX_SIZE] = {}, szMapped[256] = {};
-    GetPpdKeywordPrefix(h.hPrinter, szPrefix);
-    MapKeywordToPpd(key.c_str(), szPrefix, szMapped, sizeof szMapped);
+    const std::string mapped = PpdFeatureOf(h, key);
+    const char* szMapped = mapped.c_str();
     ppd_option_t* o = ppdFindOption(h.ppd, szMapped);
     if (!o) {
         *error = "the printer has no feature " + key;
@@ -144,8 +181,7 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
     for (DWORD level : {9u, 8u}) {
         DWORD cb = 0;
         if (!GetPrinterW(h.hPrinter, level, nullptr, 0, &cb) && GetLastError() == ERROR_FILE_CORRUPT) {
-            *error = std::string(level == 9 ? "the saved settings" : "the default settings") + " of \"" +
-                     h.result->printer + "\" are damaged";
+            *error = DamagedSettingsText(h.result->printer, level);
             return false;
         }
         if (!cb) continue;
@@ -177,6 +213,7 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
     for (const auto& [key, value] : req.options)
         if (!ApplySetting(h, key, value, error)) return false;
     MarkInstalledOptions(h.ppd, h.hPrinter);
+    if (!RefuseConflicts(h, req, error)) return false;
     ApplyPublicFields(h);
     UpdatePaper(h);
     SaveHostExtra(h);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/oemui.h"
+#include "platform/propsheetui.h"
 #include "ppdconstraints.h"
 #include "ppdcore.h"
 
@@ -23,7 +24,12 @@ public:
                                 PDWORD pdwOptionsReturned) override;
     // Stores an installable option of the PPD as the printer's own (its FeatureKeyword).
     HRESULT DrvUpgradeRegistrySetting(HANDLE hPrinter, LPCSTR pszFeature, LPCSTR pszOption) override;
-    HRESULT DrvUpdateUISetting(PVOID, PVOID, DWORD, DWORD) override { return S_OK; }
+    // A plug-in changed one of the driver's own tree items (pOptItem, in the sheet of dwMode):
+    // the setting it stands for follows the item's new selection.
+    HRESULT DrvUpdateUISetting(PVOID pci, PVOID pOptItem, DWORD dwPreviousSelection, DWORD dwMode) override;
+    // The driver's own tree items of a sheet (OEMCUIP_PRNPROP: the Device Settings tree), each
+    // with its PPD keyword as its UserData and the feature's choices as its options in PPD order.
+    void SetDriverItems(DWORD dwMode, OPTITEM* pItems, DWORD cItems);
 
     HRESULT GetOptions(POEMUIOBJ, DWORD, LPCSTR pmszFeaturesRequested, DWORD cbIn, LPSTR pmszFeatureOptionBuf,
                        DWORD cbSize, DWORD* pcbNeeded) override;
@@ -51,6 +57,9 @@ private:
 
     PpdCore* m_core;
     PpdConstraints m_constraints;
+    DWORD m_dwItemsMode = 0;
+    OPTITEM* m_pDriverItems = nullptr;
+    DWORD m_cDriverItems = 0;
     ULONG m_cRef = 1;
 };
 

@@ -28,6 +28,8 @@ public:
     ppd_file_t* Ppd() const { return m_ppd; }
     PpdCore& Core() { return *m_core; }
     IPrintCoreUI2* CoreUI() { return m_coreUI.get(); }
+    // The same interface as the driver itself sees it (to hand it the driver's tree items).
+    PpdCoreUI& DriverUI() { return *m_coreUI; }
     DEVMODEW* Public() { return reinterpret_cast<DEVMODEW*>(m_devmode.data()); }
     OEMPrivateDevmode* Private() { return GetPrivateDevmode(Public()); }
 

@@ -193,17 +193,27 @@ LONG AdvancedTab::OnApply()
     return CPSUICB_ACTION_NONE;
 }
 
+LONG AdvancedTab::Dispatch(PCPSUICBPARAM pCb)
+{
+    switch (pCb->Reason) {
+    case CPSUICB_REASON_SEL_CHANGED: return OnSelectionChanged(pCb);
+    case CPSUICB_REASON_PUSHBUTTON: return OnPushButton(pCb);
+    case CPSUICB_REASON_ECB_CHANGED: return OnCollateBox(pCb);
+    case CPSUICB_REASON_APPLYNOW: return OnApply();
+    case CPSUICB_REASON_ITEMS_REVERTED: AdjustCopiesItem(); return CPSUICB_ACTION_OPTIF_CHANGED;
+    case CPSUICB_REASON_SETACTIVE: m_pContext->pEngine->RefreshAll(); return CPSUICB_ACTION_OPTIF_CHANGED;
+    default: return CPSUICB_ACTION_NONE;
+    }
+}
+
+// After anything that may have changed settings, every row shows its value again: one choice
+// can change others (dependents, defaults, the Paper / Output page while another tab was shown).
 LONG AdvancedTab::Callback(PCPSUICBPARAM pCb)
 {
     AdvancedTab* pTab = TabOf(pCb);
     if (!pTab || !pTab->m_pContext->pEngine) return CPSUICB_ACTION_NONE;
-    switch (pCb->Reason) {
-    case CPSUICB_REASON_SEL_CHANGED: return pTab->OnSelectionChanged(pCb);
-    case CPSUICB_REASON_PUSHBUTTON: return pTab->OnPushButton(pCb);
-    case CPSUICB_REASON_ECB_CHANGED: return pTab->OnCollateBox(pCb);
-    case CPSUICB_REASON_APPLYNOW: return pTab->OnApply();
-    case CPSUICB_REASON_ITEMS_REVERTED: pTab->AdjustCopiesItem(); return CPSUICB_ACTION_OPTIF_CHANGED;
-    case CPSUICB_REASON_SETACTIVE: pTab->m_pContext->pEngine->RefreshAll(); return CPSUICB_ACTION_OPTIF_CHANGED;
-    default: return CPSUICB_ACTION_NONE;
-    }
+    const LONG lAction = pTab->Dispatch(pCb);
+    FeatureEngine& engine = *pTab->m_pContext->pEngine;
+    if (lAction == CPSUICB_ACTION_OPTIF_CHANGED) engine.Tree().ShowValues(engine);
+    return lAction;
 }

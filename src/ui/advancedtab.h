@@ -24,6 +24,8 @@ public:
     void AdjustCopiesItem();
 
 private:
+    // One event of the tree, by its reason.
+    LONG Dispatch(PCPSUICBPARAM pCb);
     LONG OnSelectionChanged(PCPSUICBPARAM pCb);
     void PutBackText(OPTITEM* pItem, const char* pszKeyword);
     LONG OnPushButton(PCPSUICBPARAM pCb);

@@ -28,6 +28,16 @@ bool GroupPresent(FeatureEngine& engine, const KeywordInfo* kw, DWORD i)
     return false;
 }
 
+// The selection that shows an item's current value: the list entry of its option, or the number.
+LONG CurrentSelection(FeatureEngine& engine, const char* pszKeyword, BYTE type, const std::vector<std::string>& keywords)
+{
+    std::string current;
+    engine.GetOption(pszKeyword, &current);
+    if (type == TVOT_UDARROW) return std::atoi(current.c_str());
+    const auto at = std::find(keywords.begin(), keywords.end(), current);
+    return at == keywords.end() ? -1 : static_cast<LONG>(at - keywords.begin());
+}
+
 }  // namespace
 
 LPWSTR AdvancedTree::Text(const std::string& utf8)
@@ -80,15 +90,14 @@ void AdvancedTree::Build(FeatureEngine& engine, HMODULE hResources)
                 p.pData = Text(engine.OptionDisplayName(rec.pszKeyword, o.c_str()));
                 params.push_back(p);
             }
-            const auto at = std::find(keywords.begin(), keywords.end(), current);
-            item.Sel = at == keywords.end() ? -1 : static_cast<LONG>(at - keywords.begin());
+            item.Sel = CurrentSelection(engine, rec.pszKeyword, type.Type, keywords);
         } else if (type.Type == TVOT_UDARROW && KwOptionCount(&rec) == 2) {
             // {unit}, {minimum, maximum}
             OPTPARAM unit{sizeof(OPTPARAM), 0, 0, Text(LoadText(hResources, rec.pOptions[0].lName)), 0, 0};
             OPTPARAM range{sizeof(OPTPARAM), 0, 0, nullptr, 0, rec.pOptions[1].lName};
             range.IconID = static_cast<ULONG_PTR>(rec.pOptions[1].lIcon);
             params = {unit, range};
-            item.Sel = std::atoi(current.c_str());
+            item.Sel = CurrentSelection(engine, rec.pszKeyword, type.Type, keywords);
         } else if (type.Type == TVOT_EDITBOX && KwOptionCount(&rec) == 1) {
             // The tree page types into this text: room for the longest one the item takes.
             Text(current);
@@ -108,6 +117,20 @@ void AdvancedTree::Build(FeatureEngine& engine, HMODULE hResources)
         }
         m_optionKeywords.push_back(std::move(keywords));
         m_items.push_back(item);
+    }
+}
+
+void AdvancedTree::ShowValues(FeatureEngine& engine)
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        OPTITEM& item = m_items[i];
+        if (!(item.Flags & OPTIF_CALLBACK) || !item.pOptType) continue;
+        const BYTE type = item.pOptType->Type;
+        if (type != TVOT_LISTBOX && type != TVOT_UDARROW) continue;
+        const LONG lSel = CurrentSelection(engine, RecordOf(item)->pszKeyword, type, m_optionKeywords[i]);
+        if (lSel == item.Sel) continue;
+        item.Sel = lSel;
+        item.Flags |= OPTIF_CHANGED;
     }
 }
 

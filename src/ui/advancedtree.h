@@ -40,6 +40,9 @@ public:
               const std::vector<std::string>& constrained);
     // The option keyword of a list item's entry, or null when the item has no such entry.
     const std::string* OptionKeyword(const OPTITEM& item, LONG lSel) const;
+    // Every list and number item shows the engine's current value again, so a setting that
+    // changed with another one (a dependent, the defaults) is not shown with its old value.
+    void ShowValues(FeatureEngine& engine);
     // The selection of an item after its value changed.
     void Select(LPCSTR pszKeyword, LONG lSel);
     // An operation on the item's extended check box; false when the item has none.

@@ -5,6 +5,7 @@
 
 #include "platform/ui/commctrl.h"
 #include "platform/wstring.h"
+#include "ui/brightnessscale.h"
 #include "ui/featureengine.h"
 
 namespace {
@@ -36,10 +37,17 @@ void NumberFieldBinding::Init()
 
 bool NumberFieldBinding::ReadStored(LONG* plShown)
 {
+    if (m_range.bBrightness) return BrightnessOfOption(CurrentOption(), plShown);
     LONG lStored = 0;
     if (!Engine().GetIntOption(m_name.c_str(), &lStored)) return false;
     *plShown = lStored / m_range.lScale;
     return true;
+}
+
+bool NumberFieldBinding::Store(LONG lShown)
+{
+    if (!m_range.bBrightness) return Engine().SetIntOption(m_name.c_str(), lShown * m_range.lScale);
+    return StoreBrightness(Engine(), m_name.c_str(), Options(), lShown);
 }
 
 // The stored value, brought into the range (and stored so) when it lies outside.
@@ -48,7 +56,7 @@ void NumberFieldBinding::Refresh()
     LONG lShown = 0;
     if (ReadStored(&lShown)) {
         const LONG lBounded = std::clamp(lShown, m_range.lMin, m_range.lMax);
-        if (lBounded != lShown) Engine().SetIntOption(m_name.c_str(), lBounded * m_range.lScale);
+        if (lBounded != lShown) Store(lBounded);
         ShowText(Decimal(lBounded));
     }
     ShowControlState();
@@ -102,5 +110,5 @@ void NumberFieldBinding::OnTyped()
         if (!bCanonical) ShowText(Decimal(v));
         return;
     }
-    if (Engine().SetIntOption(m_name.c_str(), v * m_range.lScale)) RequestRefresh();
+    if (Store(v)) RequestRefresh();
 }

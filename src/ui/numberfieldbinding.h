@@ -9,6 +9,8 @@ struct NumberFieldRange {
     LONG lMin;
     LONG lMax;
     LONG lScale;  // stored value = shown value * scale
+    // The brightness variant: the item is the brightness option list (brightnessscale.h).
+    bool bBrightness = false;
 };
 
 class NumberFieldBinding : public ControlBinding {
@@ -23,6 +25,8 @@ private:
     void OnTyped();
     void ShowText(const std::u16string& text);
     bool ReadStored(LONG* plShown);
+    // Stores a shown value; false when the engine refuses it.
+    bool Store(LONG lShown);
 
     NumberFieldRange m_range;
     HWND m_hUpDown = nullptr;

@@ -8,6 +8,8 @@ struct SliderRange {
     LONG lMax;
     LONG lPageSize;
     std::vector<WORD> scaleLabelIds;
+    // The brightness variant: the item is the brightness option list (brightnessscale.h).
+    bool bBrightness = false;
 };
 
 class SliderBinding : public ControlBinding {
@@ -19,5 +21,8 @@ public:
     bool OnCommand(WORD wCode) override;
 
 private:
+    bool ReadPosition(LONG* plPosition);
+    bool Store(LONG lPosition);
+
     SliderRange m_range;
 };

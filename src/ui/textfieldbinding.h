@@ -10,6 +10,7 @@
 
 // Strings of the field messages.
 constexpr UINT IDS_FIELD_LENGTH = 23035;  // "Invalid %s. Specify within a range of %d to %d characters. "
+constexpr UINT IDS_FIELD_NUMBER = 23122;  // "Invalid value in %s. Specify an integer within a range of %d to %d. "
 
 // Shows the message of a refused text: its display name and the rule's length limits.
 void ShowFieldMessage(HWND hOwner, HMODULE hResources, UINT uTextId, const std::string& displayName, const FieldRule& rule);
@@ -21,7 +22,13 @@ struct TextFieldOptions {
     bool bRestoreStored = true;
     // The message of an empty required text; 0: the general one.
     UINT uEmptyMessageId = 0;
+    // A mailbox number: besides the rule, an integer from 1 to the model's mailbox maximum.
+    bool bMailboxNumber = false;
 };
+
+// The highest mailbox number of the model: 500 where the model says it has the large mailbox
+// set (capability bit 0x10000000 and model function 109 answering 2), else 200.
+LONG MailboxMaximum(IRuleView& view);
 
 class TextFieldBinding : public ControlBinding {
 public:
@@ -43,10 +50,14 @@ private:
     // Writes the text with the caret as given; the change it causes is not checked again.
     void ShowText(const std::u16string& text, DWORD dwSelStart, DWORD dwSelEnd);
     void OnTyped();
+    // Whether the text is a mailbox number in range; true for any other field.
+    bool NumberInRange(const std::u16string& text) const;
+    void ShowStored();
 
     const FieldRule* m_pRules;
     TextFieldOptions m_options;
     FieldRule m_rule{};
+    LONG m_lMaxNumber = 0;  // the mailbox maximum, once bound
     // The last text the field accepted, with its caret, for undoing a refused change.
     std::u16string m_accepted;
     DWORD m_dwAcceptedStart = 0;

@@ -2,6 +2,8 @@
 // field's typing rules, check box, list box and slider.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "fieldspage.h"
 #include "pagefixture.h"
 #include "pagetest_ids.h"
@@ -134,6 +136,50 @@ TEST_F(BindingsTest, SliderStoresItsPosition)
     Pump();
     EXPECT_EQ(Value(kSlider), "5");
     EXPECT_EQ(Node(IDC_DENSITY).position, 5);
+}
+
+// The brightness item shown as a number: the field and the slider show the current option's
+// number and choose the option of a new one; a number the printer has no option for is not
+// stored.
+TEST_F(BindingsTest, BrightnessFieldAndSliderShowAndChooseTheOptionOfTheNumber)
+{
+    struct Case {
+        const char16_t* typed;
+        const char* stored;  // the option after typing; the stored one is "1" before each case
+        const char* shown;   // the field after it is left
+    };
+    const Case cases[] = {
+        {u"2", "2", "2"},
+        {u"-3", "-3", "-3"},
+        {u"0", "0", "0"},
+        {u"4", "1", "1"},    // in the field's range, but the printer has no such brightness
+        {u"-5", "1", "1"},
+        {u"9", "0", "0"},    // above the range: the digit goes, and the 0 left is stored as typed
+    };
+    Open({{kBrightness, "1"}});
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(Text(IDC_BRIGHT), "1");
+    EXPECT_EQ(Node(IDC_BRIGHT_SLIDER).position, 1);
+    for (const Case& c : cases) {
+        Given({{kBrightness, "1"}});
+        PostMessageW(hPage_, WM_PAGE_REFRESH, 0, 0);
+        Pump();
+        TypeOver(IDC_BRIGHT, c.typed);
+        SendMessageW(hPage_, WM_COMMAND, MAKEWPARAM(IDC_BRIGHT, EN_KILLFOCUS), reinterpret_cast<LPARAM>(Item(IDC_BRIGHT)));
+        Pump();
+        EXPECT_EQ(Value(kBrightness), c.stored) << platform::Narrow(c.typed);
+        EXPECT_EQ(Text(IDC_BRIGHT), c.shown) << platform::Narrow(c.typed);
+        EXPECT_EQ(Node(IDC_BRIGHT_SLIDER).position, std::atoi(c.shown)) << platform::Narrow(c.typed);
+    }
+    const std::pair<int, const char*> drags[] = {{-2, "-2"}, {3, "3"}, {5, "3"}};  // 5: no such option, kept
+    for (const auto& [position, stored] : drags) {
+        platform::ui::UserAction drag{platform::ui::ActionKind::DragSlider, Item(IDC_BRIGHT_SLIDER), position};
+        ASSERT_EQ(platform::ui::Perform(drag), platform::ui::ActionResult::Done);
+        Pump();
+        EXPECT_EQ(Value(kBrightness), stored) << position;
+        EXPECT_EQ(Text(IDC_BRIGHT), stored) << position;
+        EXPECT_EQ(Node(IDC_BRIGHT_SLIDER).position, std::atoi(stored)) << position;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ protected:
     {
         EngineFixture::Open("Lumeno 4100DN", "", "", &kCapability);
         if (HasFailure()) return;
+        Given({{kBoxNumber, "7"}});  // a valid mailbox number, so that only the field a test types into can refuse
         Given(given);
         OpenPage(std::make_unique<EntryPage>(&ctx_, 0), TestModule(), IDD_ENTRY);
     }
@@ -227,6 +228,36 @@ TEST_F(EntryBindingsTest, RadioGroupShowsItsStateOnEveryButton)
     }
     EXPECT_EQ(Click(IDC_FAX_100), platform::ui::ActionResult::Disabled);
     EXPECT_EQ(Value(kFaxResolution), "400x400");
+}
+
+// A mailbox number must be an integer from 1 to the model's maximum (200 for these models):
+// every other text is refused at apply with the one range message.
+TEST_F(EntryBindingsTest, MailboxNumberMustLieInTheMailboxRange)
+{
+    struct Case {
+        const char16_t* typed;
+        bool applies;
+    };
+    const Case cases[] = {
+        {u"7", true}, {u"200", true}, {u"1", true},
+        {u"0", false}, {u"201", false}, {u"", false}, {u"12a", false}, {u"-1", false},
+    };
+    Open({{kUserId, "Ann"}});
+    ASSERT_FALSE(HasFailure());
+    Retype(IDC_NAME, u"Weekly");  // so that only the mailbox number can refuse
+    const std::string name = E().DisplayName(kBoxNumber);
+    for (const Case& c : cases) {
+        Retype(IDC_BOXNUMBER, c.typed);
+        EXPECT_EQ(Applies(), c.applies) << platform::Narrow(c.typed);
+        if (c.applies) {
+            EXPECT_TRUE(boxes_.empty()) << platform::Narrow(c.typed);
+            continue;
+        }
+        ASSERT_EQ(boxes_.size(), 1u) << platform::Narrow(c.typed);
+        EXPECT_EQ(boxes_[0].text, "Invalid value in " + name + ". Specify an integer within a range of 1 to 200. ")
+            << platform::Narrow(c.typed);
+        EXPECT_EQ(Held(IDC_BOXNUMBER), Value(kBoxNumber)) << "the stored number is shown again";
+    }
 }
 
 }  // namespace

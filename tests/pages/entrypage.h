@@ -16,6 +16,7 @@ inline constexpr LPCSTR kPassword = "$StoredJobPassword";
 inline constexpr LPCSTR kStartTime = "$StartPrintTime";
 inline constexpr LPCSTR kFaxResolution = "$FaxResolution";
 inline constexpr LPCSTR kNamed = "OutputBin";  // the names the combo lists here
+inline constexpr LPCSTR kBoxNumber = "$BoxNumber";
 inline constexpr UINT kNoUserIdMessage = 23119;
 
 // The rules as the secure-print and saved-settings dialogs give them, before the model's
@@ -24,6 +25,7 @@ inline constexpr FieldRule kEntryRules[] = {
     {IDC_USERID, 0, 0x000C0003, 0, 1, 8},
     {IDC_PASSWORD, 0, 0x00000001, 0, 0, 12},
     {IDC_NAME, 0, 0x000C0003, 0, 1, 32},
+    {IDC_BOXNUMBER, 0, 0x000C0001, 0, 1, 3},
     {0, 0, 0, 0, 0, 0},
 };
 
@@ -46,6 +48,8 @@ protected:
                                                                          {IDC_FAX_400, 11701, "400x400"},
                                                                          {IDC_FAX_600, 11701, "600x600"}}}));
         b.push_back(std::make_unique<NameComboBinding>(BindingDescription{kNamed, IDC_NAME, IDC_NAME_LABEL, 0}, kEntryRules, false));
+        b.push_back(std::make_unique<TextFieldBinding>(BindingDescription{kBoxNumber, IDC_BOXNUMBER, IDC_BOXNUMBER_LABEL, 0},
+                                                       kEntryRules, TextFieldOptions{false, true, 0, true}));
         return b;
     }
 };

@@ -15,6 +15,7 @@ inline constexpr LPCSTR kSmall = "$MarginShift";  // shown -3..3 here
 inline constexpr LPCSTR kLarge = "#Scale";        // shown 10..99 here
 inline constexpr LPCSTR kCheck = "KTTonerSaver";
 inline constexpr LPCSTR kSlider = "#Copies";      // 1..10 here
+inline constexpr LPCSTR kBrightness = "KTBrightness";  // a number field and a slider, -5..5
 
 class FieldsPage : public PageBase {
 public:
@@ -36,6 +37,10 @@ protected:
         b.push_back(std::make_unique<ListBoxBinding>(BindingDescription{"OutputBin", IDC_BINS, 0, 0}));
         b.push_back(std::make_unique<SliderBinding>(BindingDescription{kSlider, IDC_DENSITY, 0, 0},
                                                     SliderRange{1, 10, 1, {IDC_DENSITY_LOW, IDC_DENSITY_HIGH}}));
+        b.push_back(std::make_unique<NumberFieldBinding>(BindingDescription{kBrightness, IDC_BRIGHT, IDC_BRIGHT_LABEL, 0},
+                                                         NumberFieldRange{IDC_BRIGHT_SPIN, -5, 5, 1, true}));
+        b.push_back(std::make_unique<SliderBinding>(BindingDescription{kBrightness, IDC_BRIGHT_SLIDER, 0, 0},
+                                                    SliderRange{-5, 5, 1, {}, true}));
         return b;
     }
 

@@ -111,6 +111,8 @@ TEST_F(FragmentsTest, TwoResourcesShareOneDictionary)
 
 TEST_F(FragmentsTest, SignatureDecidesFitToPage)
 {
+    // A booklet signature needs a finisher: print refuses it on a printer without one.
+    Lumeno({"settings", "set", "QNOutputOptions", "FinisherTypeA"});
     const std::vector<std::string> signature = {"QNSignature=LeftBinding"};
     struct Case {
         const char* what;

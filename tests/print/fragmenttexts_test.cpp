@@ -98,6 +98,8 @@ std::string AutoFit(bool on)
 
 TEST_F(FragmentTextTest, SignatureShiftOutlineAndAutoFit)
 {
+    // A booklet signature needs a finisher: print refuses it on a printer without one.
+    Lumeno({"settings", "set", "QNOutputOptions", "FinisherTypeA"});
     // Frames are switched off by default; the outline needs them on.
     const std::vector<std::string> sig = {"QNSignature=LeftBinding", "QNSigSize=A4", "PageSize=A4", "$SaddleMargin=True",
                                           "$SaddleMarginWidth=5000", "$DisableFrameNup=False"};

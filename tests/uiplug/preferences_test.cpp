@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../support/processrun.h"
+#include "platform/store.h"
 #include "../support/tempdir.h"
 
 namespace {
@@ -26,6 +27,16 @@ protected:
     {
         const auto r = testsupport::RunLumeno({"printer", "add", "P", "--model", "Lumeno 4100DN"});
         ASSERT_EQ(r.status, 0) << r.err;
+    }
+    // The user's saved settings cut short, as a foreign writer or a bad disk might leave them.
+    static void DamageSavedSettings()
+    {
+        platform::Store::Reset();
+        {
+            platform::Statement st(platform::Store::Get()->db(), "UPDATE user_devmodes SET devmode=substr(devmode, 1, 300)");
+            ASSERT_TRUE(st.Run());
+        }
+        platform::Store::Reset();
     }
     std::string Setting(const std::string& keyword)
     {
@@ -146,6 +157,59 @@ TEST_F(PreferencesTest, TextItemsTakeWhatIsTypedUpToTheirRoom)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Setting("$DocumentName"), stored + "\n");
     }
+}
+
+// The copies chosen in the sheet are the job's copies, whether or not copies were saved before
+// (by the settings command or an earlier sheet).
+TEST_F(PreferencesTest, CopiesChosenInTheSheetArePrinted)
+{
+    AddPrinter();
+    for (const char* saved : {"", "2", "5"}) {
+        SCOPED_TRACE(saved);
+        ASSERT_EQ(testsupport::RunLumeno({"settings", "reset", "--printer", "P"}).status, 0);
+        if (*saved) {
+            ASSERT_EQ(testsupport::RunLumeno({"settings", "set", "--printer", "P", "#Copies", saved}).status, 0);
+        }
+        const auto r = RunScript("tab \"Advanced\"\nitem \"Copies\"\nspin to 3\nclick \"OK\"\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Setting("#Copies"), "3\n");
+        const std::string output = TempPath() + "/job.ps";
+        const auto printed =
+            testsupport::RunLumeno({"print", "-P", "P", "--output", output, testsupport::DriverDir() + "sample.ps"});
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        EXPECT_NE(printed.err.find("copies: 3, uncollated"), std::string::npos) << printed.err;
+    }
+}
+
+// Saved settings the store finds damaged are refused in the words every command uses, and the
+// sheet does not open over them: they stay as they were until the user resets them.
+TEST_F(PreferencesTest, DamagedSavedSettingsAreRefusedAndKept)
+{
+    AddPrinter();
+    ASSERT_EQ(testsupport::RunLumeno({"settings", "set", "--printer", "P", "Duplex", "DuplexNoTumble"}).status, 0);
+    DamageSavedSettings();
+    const std::string damaged = "the saved settings of \"P\" are damaged (lumeno settings reset clears them)";
+    const auto r = RunScript("tab \"Advanced\"\nitem \"2-Sided Printing\"\nchoose \"Off\"\nclick \"OK\"\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(damaged), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("saved as"), std::string::npos) << r.out;
+    // Still the damaged record: nothing was written over it.
+    const auto shown = testsupport::RunLumeno({"settings", "get", "--printer", "P", "Duplex"});
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_NE(shown.err.find(damaged), std::string::npos) << shown.err;
+}
+
+// A change that changes another setting shows the other row's new value at once.
+TEST_F(PreferencesTest, ADependentRowShowsItsNewValueAtOnce)
+{
+    AddPrinter();
+    ASSERT_EQ(testsupport::RunLumeno({"settings", "set", "--printer", "P", "KTMixSizePrint", "True"}).status, 0);
+    const auto r = RunScript("tab \"Advanced\"\nexpect \"Mixed Size Print\" \"On\"\n"
+                             "item \"Fit to Paper Size\"\nchoose \"A4\"\n"
+                             "expect \"Mixed Size Print\" \"Off\"\nclick \"OK\"\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("saved as the printing preferences"), std::string::npos) << r.out;
+    EXPECT_EQ(Setting("KTMixSizePrint"), "False\n");
 }
 
 }  // namespace

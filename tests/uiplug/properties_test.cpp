@@ -3,7 +3,9 @@
 // printer's own, and the trees' context menus.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,43 @@ TEST_F(PropertiesTest, ThePreferencesAndTheJobFollowTheFittedDuplexUnit)
         EXPECT_EQ(Setting("Duplex"), c.twoSided ? "DuplexNoTumble\n" : "None\n");
         const bool printedTwoSided = Print({}).find("<</Duplex true /Tumble false>> setpagedevice") != std::string::npos;
         EXPECT_EQ(printedTwoSided, c.twoSided);
+    }
+}
+
+// A job asking for 2-sided printing on a printer without the duplex unit is refused with the
+// conflict in the sheet's words, and nothing is printed; with the unit it is printed 2-sided.
+TEST_F(PropertiesTest, PrintRefusesAnOptionThePrinterCannotDo)
+{
+    struct Case {
+        const char* fitted;
+        const char* duplex;
+        const char* says;     // in the errors; empty: printed
+        const char* printed;  // in the job
+    };
+    const Case cases[] = {
+        {"Not Installed", "DuplexNoTumble", " [2-Sided Printing] : [Long Edge] \n [Duplex Unit] : [Not Installed]", ""},
+        {"Not Installed", "DuplexTumble", " [2-Sided Printing] : [Short Edge] \n [Duplex Unit] : [Not Installed]", ""},
+        {"Not Installed", "None", "", "<</Duplex false"},
+        {"Installed", "DuplexNoTumble", "", "<</Duplex true /Tumble false>> setpagedevice"},
+    };
+    AddPrinter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fitted) + " " + c.duplex);
+        const auto set = RunProperties(std::string("tab \"Device Settings\"\nitem \"Duplex Unit\"\nchoose \"") + c.fitted +
+                                       "\"\nclick \"OK\"\n");
+        ASSERT_EQ(set.status, 0) << set.err;
+        const std::string output = TempPath() + "/refused.ps";
+        std::remove(output.c_str());
+        const auto r = testsupport::RunLumeno(
+            {"print", "-P", "P", "--output", output, "-o", std::string("Duplex=") + c.duplex, testsupport::DriverDir() + "sample.ps"});
+        if (*c.says) {
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(output));
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(testsupport::ReadFile(output).find(c.printed), std::string::npos);
     }
 }
 
