@@ -11,7 +11,7 @@
 #include <exception>
 #include <string>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "jobinput.h"
 #include "joboptions.h"
 #include "platform/spooljob.h"

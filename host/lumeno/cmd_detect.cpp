@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "cli.h"
 #include "commandline.h"
 #include "detectprobe.h"

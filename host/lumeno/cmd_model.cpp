@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "capabilitybits.h"
 #include "cli.h"
 #include "commandline.h"

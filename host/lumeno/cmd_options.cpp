@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../hostfeatures.h"
+#include "host/hostfeatures.h"
 #include "cli.h"
 #include "commandline.h"
 #include "common/devmode.h"

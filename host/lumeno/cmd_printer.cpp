@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "cli.h"
 #include "commandline.h"
 #include "errortext.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../hostarea.h"
-#include "../hostfeatures.h"
+#include "host/hostarea.h"
+#include "host/hostfeatures.h"
 #include "cli.h"
 #include "commandline.h"
 #include "jsonout.h"
@@ -20,7 +20,7 @@
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
 #include "printers.h"
-#include "../privatevalue.h"
+#include "host/privatevalue.h"
 #include "storeupdate.h"
 #include "treesetting.h"
 #include "usersettings.h"

@@ -1,7 +1,7 @@
 // lumeno preferences and properties without a script: the sheet in the browser.
 #include "sheetinbrowser.h"
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "browsersheet.h"
 #include "cli.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "../hostarea.h"
-#include "../hostfeatures.h"
+#include "host/hostarea.h"
+#include "host/hostfeatures.h"
 #include "cli.h"
 #include "common/printerdata.h"
 

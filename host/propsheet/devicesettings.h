@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../hostarea.h"
+#include "host/hostarea.h"
 #include "platform/propsheetui.h"
 #include "uisession.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../support/processrun.h"
-#include "../support/tempdir.h"
+#include "processrun.h"
+#include "tempdir.h"
 
 namespace {
 
