@@ -160,16 +160,13 @@ void PaintCombo(HWND combo)
     EndPaint(combo, &paint);
 }
 
+// Adds (index -1) or inserts an item; the selection keeps its item.
 LRESULT AddOrInsert(HWND combo, ComboState& state, LONG_PTR index, LPARAM lParam)
 {
-    WindowRecord* record = Live(combo);
-    const bool strings = HasStrings(record->style);
-    std::u16string text = strings && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-    const LRESULT at = state.list.Insert(index, std::move(text), strings ? 0 : lParam, strings && (record->style & CBS_SORT));
+    const DWORD style = Live(combo)->style;
+    const LRESULT at = state.list.InsertFromMessage(index, lParam, HasStrings(style), style & CBS_SORT, state.current);
     if (at < 0) return CB_ERR;
-    if (state.current >= at) ++state.current;
-    MarkChanged();
-    InvalidateRect(combo, nullptr, TRUE);
+    ShowChange(combo);
     return at;
 }
 

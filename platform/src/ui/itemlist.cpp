@@ -23,6 +23,14 @@ LRESULT ItemList::Insert(LONG_PTR index, std::u16string text, LONG_PTR data, boo
     return index;
 }
 
+LRESULT ItemList::InsertFromMessage(LONG_PTR index, LPARAM lParam, bool strings, bool sorted, LONG_PTR& current)
+{
+    std::u16string text = strings && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+    const LRESULT at = Insert(index, std::move(text), strings ? 0 : lParam, strings && sorted);
+    if (at >= 0 && current >= at) ++current;
+    return at;
+}
+
 bool ItemList::Erase(LONG_PTR index)
 {
     if (!Valid(index)) return false;

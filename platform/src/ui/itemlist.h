@@ -18,6 +18,9 @@ class ItemList {
 public:
     // Index of the new item, or -1 for a position past the end (-1 itself appends).
     LRESULT Insert(LONG_PTR index, std::u16string text, LONG_PTR data, bool sorted);
+    // An add or insert message's item: lParam is its text when the control keeps strings, its
+    // data otherwise. The selection index moves with the item it names. The new index, or -1.
+    LRESULT InsertFromMessage(LONG_PTR index, LPARAM lParam, bool strings, bool sorted, LONG_PTR& current);
     bool Erase(LONG_PTR index);
     void Clear() { items_.clear(); }
     // First item from after start (wrapping) whose text begins with, or equals, the given text

@@ -83,16 +83,14 @@ void PaintListBox(HWND listBox)
     EndPaint(listBox, &paint);
 }
 
+// Adds (index -1) or inserts an item; the selection keeps its item.
 LRESULT AddOrInsert(HWND listBox, ListBoxState& state, LONG_PTR index, LPARAM lParam)
 {
-    WindowRecord* record = Live(listBox);
-    const bool strings = !(record->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (record->style & LBS_HASSTRINGS);
-    std::u16string text = strings && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-    const LRESULT at = state.list.Insert(index, std::move(text), strings ? 0 : lParam, strings && (record->style & LBS_SORT));
+    const DWORD style = Live(listBox)->style;
+    const bool strings = !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+    const LRESULT at = state.list.InsertFromMessage(index, lParam, strings, style & LBS_SORT, state.current);
     if (at < 0) return LB_ERR;
-    if (state.current >= at) ++state.current;
-    MarkChanged();
-    InvalidateRect(listBox, nullptr, TRUE);
+    ShowChange(listBox);
     return at;
 }
 

@@ -109,6 +109,12 @@ LRESULT SendNotify(HWND control, UINT code, NMHDR* header)
 }
 
 void MarkChanged() { g_changes.fetch_add(1, std::memory_order_relaxed); }
+
+void ShowChange(HWND control)
+{
+    MarkChanged();
+    InvalidateRect(control, nullptr, TRUE);
+}
 ULONGLONG ChangeCount() { return g_changes.load(std::memory_order_relaxed); }
 
 }  // namespace platform::ui
