@@ -55,13 +55,8 @@ struct SettingsRequest {
 void Get(const SettingsRequest& r)
 {
     Printer p(ResolvePrinter(r.printer));
-    UserSettings s = Load(p);
-    const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());
-    PrinterDataReader data(p.get());
-    auto* pre = new PreConfigList;
-    pre->Load(p.get());
-    StoredHostOptions host(s, ppd, p.get());
-    SettingsReader reader(&s.record, p.get(), pre, &data, &host);
+    StoredSettingsView view(p);
+    SettingsReader& reader = view.reader();
     const std::string& keyword = r.keyword;
     if (keyword[0] == '$') {
         if (!FindDmKeyword(keyword.c_str())) throw Failure("unknown keyword \"" + keyword + "\"");

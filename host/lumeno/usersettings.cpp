@@ -5,6 +5,7 @@
 #include "host/hostarea.h"
 #include "host/hostfeatures.h"
 #include "cli.h"
+#include "common/preconfig.h"
 #include "common/printerdata.h"
 
 namespace lumeno {
@@ -32,6 +33,14 @@ std::vector<BYTE> ReadDevMode(const Printer& p, DWORD level)
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
     }
     throw Failure("cannot read the settings of \"" + p.name() + "\"");
+}
+
+// The printer's pre-configuration, for a settings reader to own.
+PreConfigList* LoadPreConfig(HANDLE h)
+{
+    auto* pre = new PreConfigList;
+    pre->Load(h);
+    return pre;
 }
 
 }  // namespace
@@ -104,6 +113,12 @@ bool StoredHostOptions::Find(const std::string& feature, std::string* value)
         return *value = o.defaultChoice, true;
     }
     return false;
+}
+
+StoredSettingsView::StoredSettingsView(const Printer& p)
+    : settings_(Load(p)), ppd_(ReadPpdOptions(p.DataFile())), data_(p.get()), host_(settings_, ppd_, p.get()),
+      reader_(&settings_.record, p.get(), LoadPreConfig(p.get()), &data_, &host_)
+{
 }
 
 }  // namespace lumeno
