@@ -170,36 +170,35 @@ LRESULT AddOrInsert(HWND combo, ComboState& state, LONG_PTR index, LPARAM lParam
     return at;
 }
 
+// Erases an item; the field empties when it showed that item.
+LRESULT EraseItem(HWND combo, ComboState& state, LONG_PTR index)
+{
+    const bool shown = state.current == index;
+    if (!state.list.EraseFromMessage(index, state.current)) return CB_ERR;
+    if (shown) ShowSelectionText(combo, state);
+    MarkChanged();
+    return state.list.Count();
+}
+
+// The combo box's numbers of the item messages the list box answers alike.
+constexpr ItemMessages kComboItemMessages = {CB_GETCOUNT,   CB_GETLBTEXT,       CB_GETLBTEXTLEN, CB_FINDSTRING,
+                                             CB_FINDSTRINGEXACT, CB_GETITEMDATA, CB_SETITEMDATA};
+
+// The messages of the combo box's list: its items, the selection, heights and the drop-down.
 LRESULT ListMessage(HWND combo, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto index = static_cast<LONG_PTR>(wParam);
     switch (message) {
     case CB_ADDSTRING: return AddOrInsert(combo, state, -1, lParam);
     case CB_INSERTSTRING: return AddOrInsert(combo, state, index, lParam);
-    case CB_DELETESTRING:
-        if (!state.list.Erase(index)) return CB_ERR;
-        if (state.current == index) SetCurrent(combo, state, -1);
-        else if (state.current > index) --state.current;
-        MarkChanged();
-        return state.list.Count();
+    case CB_DELETESTRING: return EraseItem(combo, state, index);
     case CB_RESETCONTENT: state.list.Clear(); SetCurrent(combo, state, -1); return TRUE;
-    case CB_GETCOUNT: return state.list.Count();
     case CB_GETCURSEL: return state.current;
     case CB_SETCURSEL: return SetCurrent(combo, state, index);
-    case CB_GETLBTEXT: return state.list.Valid(index) ? state.list.CopyText(index, lParam) : CB_ERR;
-    case CB_GETLBTEXTLEN: return state.list.Valid(index) ? static_cast<LRESULT>(state.list.At(index).text.size()) : CB_ERR;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        return lParam ? state.list.Find(index, reinterpret_cast<LPCWSTR>(lParam), message == CB_FINDSTRINGEXACT) : CB_ERR;
     case CB_SELECTSTRING: {
-        const LRESULT found = lParam ? state.list.Find(index, reinterpret_cast<LPCWSTR>(lParam), false) : CB_ERR;
+        const LRESULT found = state.list.FindFromMessage(index, lParam, false);
         return found == CB_ERR ? CB_ERR : SetCurrent(combo, state, found);
     }
-    case CB_GETITEMDATA: return state.list.Valid(index) ? state.list.At(index).data : CB_ERR;
-    case CB_SETITEMDATA:
-        if (!state.list.Valid(index)) return CB_ERR;
-        state.list.At(index).data = lParam;
-        return TRUE;
     case CB_GETITEMHEIGHT: return index == -1 ? state.fieldHeight : state.itemHeight;
     case CB_SETITEMHEIGHT:
         (index == -1 ? state.fieldHeight : state.itemHeight) = LOWORD(static_cast<DWORD>(lParam));
@@ -208,7 +207,7 @@ LRESULT ListMessage(HWND combo, ComboState& state, UINT message, WPARAM wParam, 
     case CB_SHOWDROPDOWN: Drop(combo, wParam != 0); return TRUE;
     case CB_GETDROPPEDSTATE: return state.dropped;
     case CB_LIMITTEXT: state.limit = wParam ? wParam : 0x7FFFFFFE; return TRUE;
-    default: return DefWindowProcW(combo, message, wParam, lParam);
+    default: return AnswerItemMessage(combo, state.list, kComboItemMessages, message, wParam, lParam);
     }
 }
 

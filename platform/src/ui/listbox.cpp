@@ -94,6 +94,11 @@ LRESULT AddOrInsert(HWND listBox, ListBoxState& state, LONG_PTR index, LPARAM lP
     return at;
 }
 
+// The list box's numbers of the item messages the combo box answers alike.
+constexpr ItemMessages kListItemMessages = {LB_GETCOUNT,   LB_GETTEXT,         LB_GETTEXTLEN, LB_FINDSTRING,
+                                            LB_FINDSTRINGEXACT, LB_GETITEMDATA, LB_SETITEMDATA};
+
+// The list box's own messages: its items, the selection, item height and tab stops.
 LRESULT ListMessage(HWND listBox, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto index = static_cast<LONG_PTR>(wParam);
@@ -101,33 +106,20 @@ LRESULT ListMessage(HWND listBox, ListBoxState& state, UINT message, WPARAM wPar
     case LB_ADDSTRING: return AddOrInsert(listBox, state, -1, lParam);
     case LB_INSERTSTRING: return AddOrInsert(listBox, state, index, lParam);
     case LB_DELETESTRING:
-        if (!state.list.Erase(index)) return LB_ERR;
-        if (state.current == index) state.current = -1;
-        else if (state.current > index) --state.current;
+        if (!state.list.EraseFromMessage(index, state.current)) return LB_ERR;
         MarkChanged();
         return state.list.Count();
     case LB_RESETCONTENT: state.list.Clear(); Select(listBox, state, -1); return 0;
-    case LB_GETCOUNT: return state.list.Count();
     case LB_GETCURSEL: return state.current;
     case LB_SETCURSEL:
         Select(listBox, state, index);
         return state.current == -1 ? LB_ERR : state.current;
     case LB_GETSEL: return state.list.Valid(index) ? (state.current == index ? 1 : 0) : LB_ERR;
-    case LB_GETTEXT: return state.list.CopyText(index, lParam);
-    case LB_GETTEXTLEN: return state.list.Valid(index) ? static_cast<LRESULT>(state.list.At(index).text.size()) : LB_ERR;
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        return lParam ? state.list.Find(index, reinterpret_cast<LPCWSTR>(lParam), message == LB_FINDSTRINGEXACT) : LB_ERR;
     case LB_SELECTSTRING: {
-        const LRESULT found = lParam ? state.list.Find(index, reinterpret_cast<LPCWSTR>(lParam), false) : LB_ERR;
+        const LRESULT found = state.list.FindFromMessage(index, lParam, false);
         if (found != LB_ERR) Select(listBox, state, found);
         return found;
     }
-    case LB_GETITEMDATA: return state.list.Valid(index) ? state.list.At(index).data : LB_ERR;
-    case LB_SETITEMDATA:
-        if (!state.list.Valid(index)) return LB_ERR;
-        state.list.At(index).data = lParam;
-        return TRUE;
     case LB_GETITEMHEIGHT: return state.itemHeight;
     case LB_GETTOPINDEX: return state.top;
     case LB_SETTABSTOPS:
@@ -135,7 +127,7 @@ LRESULT ListMessage(HWND listBox, ListBoxState& state, UINT message, WPARAM wPar
         SetTabStops(state, wParam, lParam);
         MarkChanged();
         return TRUE;
-    default: return DefWindowProcW(listBox, message, wParam, lParam);
+    default: return AnswerItemMessage(listBox, state.list, kListItemMessages, message, wParam, lParam);
     }
 }
 
