@@ -1,6 +1,5 @@
 // The items of a combo box or list box: text, item data, sorting and searching, and the item
-// messages both controls answer alike, with
-// indexes and errors both controls answer with.
+// messages both controls answer alike, with the indexes and errors both answer with.
 #pragma once
 
 #include <string>
