@@ -23,6 +23,7 @@ struct KeyPath {
     std::string subKey;
 };
 
+// A key as typed (HKLM\Software\... or the long hive names); throws UsageError for another hive.
 KeyPath ParseKey(const std::string& text)
 {
     const size_t slash = text.find('\\');
@@ -35,8 +36,10 @@ KeyPath ParseKey(const std::string& text)
     throw UsageError("a key begins with HKLM or HKCU: \"" + text + "\"");
 }
 
+// The key's name as reg query prints it.
 std::string FullName(const KeyPath& key) { return key.subKey.empty() ? key.hiveName : key.hiveName + "\\" + key.subKey; }
 
+// A registry status in words for an error message.
 std::string StatusText(LSTATUS status)
 {
     switch (status) {
@@ -80,6 +83,7 @@ const char* TypeName(DWORD type)
     }
 }
 
+// The UTF-16 text of a value's bytes, an odd last byte dropped.
 std::u16string WideOf(const std::vector<BYTE>& data)
 {
     std::u16string text(data.size() / 2, u'\0');
@@ -87,6 +91,7 @@ std::u16string WideOf(const std::vector<BYTE>& data)
     return text;
 }
 
+// A value's data as reg query prints it: text to its first NUL, numbers in hex, bytes in hex pairs.
 std::string DataText(DWORD type, const std::vector<BYTE>& data)
 {
     char buffer[16];
@@ -123,12 +128,14 @@ std::string DataText(DWORD type, const std::vector<BYTE>& data)
     }
 }
 
+// One value line of a listing: name, type and data.
 void PrintValue(const std::u16string& name, DWORD type, const std::vector<BYTE>& data)
 {
     std::printf("    %s    %s    %s\n", name.empty() ? "(Default)" : platform::Narrow(name).c_str(), TypeName(type),
                 DataText(type, data).c_str());
 }
 
+// A value's data and type; throws Failure when it cannot be read.
 std::vector<BYTE> QueryValue(HKEY key, const std::u16string& name, DWORD* type)
 {
     DWORD size = 0;
@@ -140,6 +147,7 @@ std::vector<BYTE> QueryValue(HKEY key, const std::u16string& name, DWORD* type)
     return data;
 }
 
+// Prints the key's values and then the names of its sub-keys.
 void ListKey(const KeyPath& path, HKEY key)
 {
     std::printf("%s\n", FullName(path).c_str());
@@ -181,6 +189,7 @@ void Query(const RegRequest& r)
     PrintValue(name, type, data);
 }
 
+// A DWORD as typed, decimal or 0x hex; throws UsageError for anything else.
 DWORD ParseDword(const std::string& text)
 {
     errno = 0;
@@ -191,6 +200,7 @@ DWORD ParseDword(const std::string& text)
     return static_cast<DWORD>(v);
 }
 
+// Bytes typed as hex pairs, spaces and commas allowed between them; throws UsageError otherwise.
 std::vector<BYTE> ParseBinary(const std::string& text)
 {
     std::string digits;
@@ -203,6 +213,7 @@ std::vector<BYTE> ParseBinary(const std::string& text)
     return out;
 }
 
+// The bytes of UTF-16 text as the store keeps them.
 std::vector<BYTE> WideBytes(const std::u16string& text)
 {
     std::vector<BYTE> out(text.size() * 2);
@@ -226,6 +237,7 @@ std::u16string ParseMultiSz(const std::string& text)
     return out;
 }
 
+// A value's data from its type word (sz, dword, binary, multi_sz) and text; sets the registry type.
 std::vector<BYTE> EncodeData(const std::string& type, const std::string& text, DWORD* regType)
 {
     if (type == "sz") {

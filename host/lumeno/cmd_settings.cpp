@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char* kFitToPage = "$FitToPage";
 
+// A "$" setting's value in the words of its type; throws Failure when it cannot be read.
 std::string TypedValueText(const std::string& keyword, SettingsReader& reader)
 {
     char sz[SETTINGS_WORK_SIZE] = {};
@@ -38,6 +39,7 @@ std::string TypedValueText(const std::string& keyword, SettingsReader& reader)
     return sz;
 }
 
+// The choices as one comma-separated list for a refusal's message.
 std::string OptionList(const std::vector<std::string>& choices)
 {
     std::string s;
