@@ -36,9 +36,15 @@ LONG ComboArrowWidth(HWND combo)
     return rect.bottom;
 }
 
+// The low two style bits say which kind of box it is: simple, drop-down or drop-down list.
+constexpr DWORD kComboKindMask = 0x3;
+
+// Whether the owner draws the items (and answers WM_MEASUREITEM).
 bool OwnerDrawn(DWORD style) { return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+// Whether the box keeps the items' text: always, unless the owner draws them without CBS_HASSTRINGS.
 bool HasStrings(DWORD style) { return !OwnerDrawn(style) || (style & CBS_HASSTRINGS); }
-bool Editable(DWORD style) { return (style & 0x3) != CBS_DROPDOWNLIST; }
+// Whether the field takes typing: every kind but the drop-down list.
+bool Editable(DWORD style) { return (style & kComboKindMask) != CBS_DROPDOWNLIST; }
 
 // Owner-drawn fixed items get their height from the owner once, at creation: the selection
 // field first (item -1), then the list's items (item 0). The template's height is the open
@@ -61,6 +67,7 @@ void MeasureItems(HWND combo, ComboState& state)
     MoveWindow(combo, at.left, at.top, rect.right, static_cast<int>(state.fieldHeight) + 2 * kBorder, FALSE);
 }
 
+// The field shows the selected item's text (empty without one) and paints again.
 void ShowSelectionText(HWND combo, ComboState& state)
 {
     WindowRecord* record = Live(combo);
@@ -70,6 +77,7 @@ void ShowSelectionText(HWND combo, ComboState& state)
     InvalidateRect(combo, nullptr, TRUE);
 }
 
+// Selects an item (an invalid index clears the selection) and shows it; the index or CB_ERR.
 LRESULT SetCurrent(HWND combo, ComboState& state, LONG_PTR index)
 {
     if (!state.list.Valid(index)) index = -1;
@@ -78,6 +86,7 @@ LRESULT SetCurrent(HWND combo, ComboState& state, LONG_PTR index)
     return index == -1 ? CB_ERR : index;
 }
 
+// Opens or closes the list; the parent hears CBN_DROPDOWN first and may destroy the box meanwhile.
 void Drop(HWND combo, bool open)
 {
     ComboState* state = StateOf<ComboState>(combo);
@@ -103,12 +112,14 @@ void Choose(HWND combo, LONG_PTR index)
     if (changed) NotifyParent(combo, CBN_SELCHANGE);
 }
 
+// Closes the list without a choice, telling the parent so.
 void Cancel(HWND combo)
 {
     NotifyParent(combo, CBN_SELENDCANCEL);
     Drop(combo, false);
 }
 
+// Whether a click at the point falls on the arrow at the box's right.
 bool OnArrow(HWND combo, LPARAM point)
 {
     RECT rect;
@@ -116,6 +127,7 @@ bool OnArrow(HWND combo, LPARAM point)
     return GET_X_LPARAM(point) >= rect.right - ComboArrowWidth(combo);
 }
 
+// Types one character into an editable field (backspace takes the last), within the text limit.
 void EditText(HWND combo, WCHAR ch)
 {
     WindowRecord* record = Live(combo);
