@@ -20,6 +20,7 @@ namespace {
 // Decimal value of an 8-bit text (as far as it reads).
 LONG Decimal(const char* psz) { return static_cast<LONG>(std::strtol(psz, nullptr, 10)); }
 
+// 8-bit text of a value's bytes, up to its first NUL.
 std::string TextOf(const void* pIn, DWORD cbIn)
 {
     const char* p = static_cast<const char*>(pIn);
@@ -27,6 +28,7 @@ std::string TextOf(const void* pIn, DWORD cbIn)
     return std::string(p, pEnd ? static_cast<const char*>(pEnd) - p : cbIn);
 }
 
+// Wide text of a value's bytes, up to its first NUL.
 std::u16string WideOf(const void* pIn, DWORD cbIn)
 {
     std::u16string out;
@@ -39,6 +41,7 @@ std::u16string WideOf(const void* pIn, DWORD cbIn)
     return out;
 }
 
+// Wide text in the ANSI code page.
 std::string Narrow8(const std::u16string& wide)
 {
     if (wide.empty()) return "";
@@ -47,6 +50,7 @@ std::string Narrow8(const std::u16string& wide)
     return out.data();
 }
 
+// ANSI text widened.
 std::u16string Widen8(const std::string& text)
 {
     if (text.empty()) return u"";
@@ -55,6 +59,7 @@ std::u16string Widen8(const std::string& text)
     return out.data();
 }
 
+// Copies text out with its terminator, cut to fit; false for an empty buffer.
 bool PutText(const std::string& text, void* pOut, DWORD cbOut)
 {
     if (cbOut == 0) return false;
@@ -64,6 +69,7 @@ bool PutText(const std::string& text, void* pOut, DWORD cbOut)
     return true;
 }
 
+// Copies wide text out with its terminator, cut to fit; false for a buffer without room for one.
 bool PutWide(const std::u16string& text, void* pOut, DWORD cbOut)
 {
     if (cbOut < 2) return false;
@@ -73,6 +79,7 @@ bool PutWide(const std::u16string& text, void* pOut, DWORD cbOut)
     return true;
 }
 
+// Stores a number in the output type's width; false when the buffer is too small for it.
 bool PutNumber(DWORD dmTypeOut, LONGLONG value, void* pOut, DWORD cbOut)
 {
     switch (dmTypeOut) {
