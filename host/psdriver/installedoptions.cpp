@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kInstallableGroup[] = "InstallableOptions";
 
+// Marks a stored installable choice in the PPD when the PPD offers it; a walker callback.
 bool MarkRecord(LPCSTR pszKeyword, LPCSTR pszOption, void* pContext)
 {
     auto* ppd = static_cast<ppd_file_t*>(pContext);

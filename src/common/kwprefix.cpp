@@ -19,7 +19,8 @@ void CopyCut(LPCSTR pszSource, LPSTR pszOut, DWORD cbOut)
     pszOut[n] = '\0';
 }
 
-// The keyword with its prefix from replaced by to; empty for no keyword.
+// The keyword with its two-letter prefix from replaced by to (unchanged when it lacks that
+// prefix), cut to the buffer; empty for no keyword.
 void Replace(LPCSTR pszKeyword, const char* pszFrom, const char* pszTo, LPSTR pszOut, DWORD cbOut)
 {
     if (!pszOut || cbOut == 0) return;
