@@ -12,10 +12,10 @@
 #include <string>
 
 #include "host/hostcore.h"
-#include "jobinput.h"
+#include "host/psdriver/jobinput.h"
 #include "joboptions.h"
 #include "platform/spooljob.h"
-#include "psdriver.h"
+#include "host/psdriver/psdriver.h"
 #include "queuestore.h"
 
 // The PPD API is the reference PPD parser, though CUPS marks it deprecated for its own use.

@@ -21,8 +21,8 @@
 #include "cli.h"
 #include "commandline.h"
 #include "platform/store.h"
-#include "printeragent.h"
-#include "psdriver.h"
+#include "host/simulator/printeragent.h"
+#include "host/psdriver/psdriver.h"
 
 namespace lumeno {
 

@@ -2,7 +2,7 @@
 #include "sheetinbrowser.h"
 
 #include "host/hostcore.h"
-#include "browsersheet.h"
+#include "host/browser/browsersheet.h"
 #include "cli.h"
 
 namespace lumeno {

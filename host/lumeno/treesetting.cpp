@@ -7,11 +7,11 @@
 #include "cli.h"
 #include "common/devmode.h"
 #include "common/kwprefix.h"
-#include "documentsheet.h"
+#include "host/propsheet/documentsheet.h"
 #include "itemnames.h"
 #include "platform/oemps.h"
 #include "platform/wstring.h"
-#include "sheetscript.h"
+#include "host/propsheet/sheetscript.h"
 #include "ui/keywordinfo.h"
 
 namespace lumeno {
