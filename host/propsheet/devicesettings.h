@@ -10,7 +10,7 @@
 
 #include "host/hostarea.h"
 #include "platform/propsheetui.h"
-#include "uisession.h"
+#include "host/psdriver/uisession.h"
 
 namespace propsheet {
 
