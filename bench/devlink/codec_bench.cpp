@@ -43,7 +43,7 @@ int mixed_type(int i) {
 }
 
 void build_ours(const Case& c, IPmsPdu* pdu, IPmsSnmpTarget* target) {
-    target->set_version(1);
+    target->set_version(PMS_VERSION_V2C);
     target->set_max_size(1472);
     target->as_community()->set_community("public");
     pdu->set_type(c.command);
