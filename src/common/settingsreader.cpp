@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/byteorder.h"
 #include "common/debug.h"
 #include "common/textconv.h"
 
@@ -106,6 +107,35 @@ bool PutNumber(DWORD dmTypeOut, LONGLONG value, void* pOut, DWORD cbOut)
     }
 }
 
+// The stored value of a numeric type as a number, widened by its type's sign; text types give
+// 0. False when the value is shorter than its type.
+bool StoredNumber(DWORD dwType, const void* pIn, DWORD cbIn, LONGLONG* pNumber)
+{
+    ByteReader r(pIn, cbIn);
+    switch (dwType) {
+    case DMT_BOOL:
+    case DMT_DWORD: *pNumber = r.Dword(0); break;
+    case DMT_LONG: *pNumber = static_cast<LONG>(r.Dword(0)); break;
+    case DMT_BYTE: *pNumber = r.Byte(0); break;
+    case DMT_CHAR: *pNumber = static_cast<signed char>(r.Byte(0)); break;
+    case DMT_WORD: *pNumber = r.Word(0); break;
+    case DMT_SHORT: *pNumber = static_cast<SHORT>(r.Word(0)); break;
+    default: *pNumber = 0; break;
+    }
+    return r.Ok();
+}
+
+// A number as text: unsigned for the unsigned types, signed for the others.
+std::string NumberText(DWORD dwType, LONGLONG number)
+{
+    char sz[32];
+    if (dwType == DMT_BYTE || dwType == DMT_WORD || dwType == DMT_DWORD)
+        std::snprintf(sz, sizeof sz, "%u", static_cast<unsigned>(number));
+    else
+        std::snprintf(sz, sizeof sz, "%d", static_cast<int>(number));
+    return sz;
+}
+
 }  // namespace
 
 bool ConvertDmValue(DWORD dwTypeIn, const void* pIn, DWORD cbIn, DWORD dmTypeOut, void* pOut, DWORD cbOut)
@@ -118,24 +148,7 @@ bool ConvertDmValue(DWORD dwTypeIn, const void* pIn, DWORD cbIn, DWORD dmTypeOut
     }
     // The stored value as a number, when it is one.
     LONGLONG number = 0;
-    const BYTE* p = static_cast<const BYTE*>(pIn);
-    auto need = [&](DWORD n) { return cbIn >= n; };
-    switch (dwTypeIn) {
-    case DMT_BOOL:
-    case DMT_DWORD:
-        if (!need(4)) return false;
-        number = static_cast<DWORD>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24);
-        break;
-    case DMT_LONG:
-        if (!need(4)) return false;
-        number = static_cast<LONG>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24);
-        break;
-    case DMT_BYTE: if (!need(1)) return false; number = p[0]; break;
-    case DMT_CHAR: if (!need(1)) return false; number = static_cast<signed char>(p[0]); break;
-    case DMT_WORD: if (!need(2)) return false; number = static_cast<WORD>(p[0] | p[1] << 8); break;
-    case DMT_SHORT: if (!need(2)) return false; number = static_cast<SHORT>(p[0] | p[1] << 8); break;
-    default: break;
-    }
+    if (!StoredNumber(dwTypeIn, pIn, cbIn, &number)) return false;
     const bool bText = dwTypeIn == DMT_STRING;
     const bool bWide = dwTypeIn == DMT_WSTRING;
     const std::string text = bText ? TextOf(pIn, cbIn) : std::string();
@@ -170,23 +183,13 @@ bool ConvertDmValue(DWORD dwTypeIn, const void* pIn, DWORD cbIn, DWORD dmTypeOut
         if (dwTypeIn == DMT_BOOL) return PutText(number ? "True" : "False", pOut, cbOut);
         if (bText) return PutText(text, pOut, cbOut);
         if (bWide) return PutText(Narrow8(wide), pOut, cbOut);
-        char sz[32];
-        if (dwTypeIn == DMT_BYTE || dwTypeIn == DMT_WORD || dwTypeIn == DMT_DWORD)
-            std::snprintf(sz, sizeof sz, "%u", static_cast<unsigned>(number));
-        else
-            std::snprintf(sz, sizeof sz, "%d", static_cast<int>(number));
-        return PutText(sz, pOut, cbOut);
+        return PutText(NumberText(dwTypeIn, number), pOut, cbOut);
     }
     default: {  // DMT_WSTRING
         if (dwTypeIn == DMT_BOOL) return PutWide(number ? u"True" : u"False", pOut, cbOut);
         if (bText) return PutWide(Widen8(text), pOut, cbOut);
         if (bWide) return PutWide(wide, pOut, cbOut);
-        char sz[32];
-        if (dwTypeIn == DMT_BYTE || dwTypeIn == DMT_WORD || dwTypeIn == DMT_DWORD)
-            std::snprintf(sz, sizeof sz, "%u", static_cast<unsigned>(number));
-        else
-            std::snprintf(sz, sizeof sz, "%d", static_cast<int>(number));
-        return PutWide(Widen8(sz), pOut, cbOut);
+        return PutWide(Widen8(NumberText(dwTypeIn, number)), pOut, cbOut);
     }
     }
 }
