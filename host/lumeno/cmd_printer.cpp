@@ -1,7 +1,5 @@
 // lumeno printer: the commands on printers in the store and their printer data.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>

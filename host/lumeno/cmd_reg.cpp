@@ -1,8 +1,6 @@
 // lumeno reg: the registry as reg.exe shows it, for the values an administrator sets by hand
 // (DebugLevel and MaxHeapSize under the driver key, among others).
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
