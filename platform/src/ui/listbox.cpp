@@ -28,6 +28,7 @@ struct ListBoxState : ControlState {
     }
 };
 
+// Selects an item (an invalid index clears the selection) and paints again.
 void Select(HWND listBox, ListBoxState& state, LONG_PTR index)
 {
     state.current = state.list.Valid(index) ? index : -1;
@@ -35,6 +36,7 @@ void Select(HWND listBox, ListBoxState& state, LONG_PTR index)
     InvalidateRect(listBox, nullptr, TRUE);
 }
 
+// Sets the tab stops in dialog units; none given means one every 32.
 void SetTabStops(ListBoxState& state, WPARAM count, LPARAM stops)
 {
     state.tabStops.clear();
@@ -60,6 +62,7 @@ void Click(HWND listBox, LPARAM point)
     if (record && (record->style & LBS_NOTIFY)) NotifyParent(listBox, LBN_SELCHANGE);
 }
 
+// Paints the visible items from the top one, the selected one highlighted.
 void PaintListBox(HWND listBox)
 {
     PAINTSTRUCT paint;

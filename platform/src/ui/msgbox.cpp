@@ -87,6 +87,7 @@ LONG Longest(const std::u16string& text)
     return static_cast<LONG>(longest);
 }
 
+// A control of the box placed in dialog units.
 HWND AddControl(HWND box, const char16_t* className, const char16_t* text, int id, DWORD style, RECT units)
 {
     MapDialogRect(box, &units);
