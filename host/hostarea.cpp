@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/devmode.h"
-#include "common/printerdata.h"
 
 const char kHostAreaTag[4] = {'H', 'O', 'P', 'T'};
 
@@ -17,14 +16,7 @@ HostAreaRecords ReadHostArea(const DEVMODEW* pDevmode, size_t cbDevmode)
     const BYTE* area = reinterpret_cast<const BYTE*>(pDevmode) + size;
     if (std::memcmp(area, kHostAreaTag, sizeof kHostAreaTag) != 0) return out;
     const DWORD cbRecords = static_cast<DWORD>(extra - OEM_PRIVATE_DEVMODE_SIZE - sizeof kHostAreaTag);
-    WalkFeatureKeywords(
-        area + sizeof kHostAreaTag, cbRecords,
-        [](LPCSTR k, LPCSTR o, void* p) {
-            static_cast<HostAreaRecords*>(p)->emplace_back(k, o);
-            return true;
-        },
-        &out);
-    return out;
+    return DecodeFeatureKeywords(area + sizeof kHostAreaTag, cbRecords);
 }
 
 std::vector<BYTE> BuildDevmodeWithHostArea(const DEVMODEW& pub, const HostAreaRecords& records, const void* pPrivate,
@@ -33,15 +25,9 @@ std::vector<BYTE> BuildDevmodeWithHostArea(const DEVMODEW& pub, const HostAreaRe
     std::vector<BYTE> area;
     if (!records.empty()) {
         area.assign(kHostAreaTag, kHostAreaTag + sizeof kHostAreaTag);
-        for (const auto& [keyword, option] : records) {
-            area.insert(area.end(), keyword.begin(), keyword.end());
-            area.push_back(0);
-            area.insert(area.end(), option.begin(), option.end());
-            area.push_back(0);
-            area.push_back('\n');
-        }
+        const std::vector<BYTE> list = EncodeFeatureKeywords(records);
+        area.insert(area.end(), list.begin(), list.end());
         // The private record behind the area keeps its 4-byte alignment; zero bytes end the list.
-        area.push_back(0);
         area.resize((area.size() + 3) / 4 * 4, 0);
     }
     const BYTE* pPub = reinterpret_cast<const BYTE*>(&pub);

@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/featurekeywords.h"
 #include "platform/devmode.h"
 
-using HostAreaRecords = std::vector<std::pair<std::string, std::string>>;
+using HostAreaRecords = FeatureKeywordRecords;
 
 // The area begins with these four bytes; its records follow.
 extern const char kHostAreaTag[4];

@@ -14,6 +14,7 @@ struct Refusal {
     std::string why;
 };
 
+// A whole number from lo to hi as typed (decimal or 0x hex); a Refusal names the range otherwise.
 long long Number(const std::string& text, long long lo, long long hi)
 {
     errno = 0;
@@ -24,11 +25,13 @@ long long Number(const std::string& text, long long lo, long long hi)
     return v;
 }
 
+// Appends the low n bytes of v, least significant first, as the record stores its fields.
 void PutLittleEndian(std::vector<BYTE>* out, long long v, size_t n)
 {
     for (size_t i = 0; i < n; ++i) out->push_back(static_cast<BYTE>((static_cast<unsigned long long>(v) >> (8 * i)) & 0xFF));
 }
 
+// The keyword's options as one comma-separated list for a refusal's message.
 std::string OptionList(LPCSTR pszOptions)
 {
     std::string s;
@@ -53,6 +56,7 @@ std::vector<BYTE> FixedText(const DmKeywordEntry* e, const std::string& text)
     return out;
 }
 
+// Text in the keyword's fixed wide field, NUL-padded; a Refusal when it does not fit.
 std::vector<BYTE> FixedWideText(const DmKeywordEntry* e, const std::string& text)
 {
     const std::u16string w = platform::Widen(text);
@@ -63,6 +67,7 @@ std::vector<BYTE> FixedWideText(const DmKeywordEntry* e, const std::string& text
     return out;
 }
 
+// Exactly the keyword's number of bytes, typed as hex pairs; a Refusal otherwise.
 std::vector<BYTE> HexBytes(const DmKeywordEntry* e, const std::string& text)
 {
     const DWORD size = DmKeywordSize(e);

@@ -52,6 +52,7 @@ bool ReadSized(HANDLE hPrinter, const char16_t* pszName, T* pValue)
     return true;
 }
 
+// The options as the printer data of a configured printer records them; false when a value is missing.
 bool DetectFromPrinterData(HANDLE hPrinter, PairWriter& pairs)
 {
     int32_t nTrays = 0, nMemory = 0;
@@ -108,6 +109,7 @@ bool DetectLive(HANDLE hDevice, OUPM_OPTIONRESULT* pResult, PairWriter& pairs)
     return pairs.Any();
 }
 
+// Copies the device's connection facts (community name and SNMP version) into the result.
 void ReadConnectionFacts(HANDLE hDevice, OUPM_OPTIONRESULT* pResult)
 {
     char szCommunity[DQ_COMMUNITY_NAME_SIZE] = {};

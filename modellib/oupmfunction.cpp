@@ -13,6 +13,7 @@ void Answer(void* out, T value)
     if (out) std::memcpy(out, &value, sizeof value);
 }
 
+// Copies a string answer into the caller's buffer of OUPM_STRING_BUFFER_SIZE bytes, cut and terminated.
 void AnswerString(void* out, const char* psz)
 {
     if (!out) return;
@@ -38,6 +39,7 @@ const HardDiskEntry* FindHardDisk(const ModelRecord& model)
 
 constexpr WORD kNoFormTrayTable = 11;
 
+// The form-to-tray code of the name; the table's end value for a name it lacks.
 WORD LookUpFormTray(const FormTrayEntry* table, const char* pszName)
 {
     if (!table) return kNoFormTrayTable;
@@ -46,6 +48,7 @@ WORD LookUpFormTray(const FormTrayEntry* table, const char* pszName)
     return p->wValue;
 }
 
+// The model's form-to-tray code of a PPD keyword.
 WORD FormTrayCode(const ModelRecord& model, const char* pszKeyword)
 {
     // The whole name with its terminator must match; a string compare never reads past a
@@ -54,6 +57,7 @@ WORD FormTrayCode(const ModelRecord& model, const char* pszKeyword)
     return LookUpFormTray(model.pFormTray, pszKeyword);
 }
 
+// The model code of a product name; the list's end value (0) for a name it lacks.
 DWORD ProductToModel(const char* pszName)
 {
     const ModelRecord* p = ModelRecords();
@@ -61,6 +65,7 @@ DWORD ProductToModel(const char* pszName)
     return p->wModel;
 }
 
+// Whether the model library answers the function for this model.
 DWORD IsSupported(const ModelRecord& model, DWORD dwAsked)
 {
     if (dwAsked == KTPS_PRNFUNC_GETPRINTERTYPE) return 1;
@@ -68,6 +73,7 @@ DWORD IsSupported(const ModelRecord& model, DWORD dwAsked)
     return IsListedFunction(dwAsked) ? 1 : 0;
 }
 
+// Fills the device-query facts of the model: components and the options it can detect.
 void DeviceQueryInfo(WORD wModel, void* out)
 {
     auto* info = static_cast<OUPM_DEVICEQUERYINFO*>(out);
@@ -78,6 +84,7 @@ void DeviceQueryInfo(WORD wModel, void* out)
     info->pszThird = record->pszThird;
 }
 
+// Detects the model's installable options through its detector, when it has one.
 void DeviceOptions(WORD wModel, void* in, void* out)
 {
     const DeviceQueryRecord* record = FindDeviceQueryRecord(wModel);

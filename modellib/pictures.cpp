@@ -28,6 +28,7 @@ std::vector<std::string_view> SplitList(const char* pszList)
     return items;
 }
 
+// The bytes of a double-NUL-ended list, the final NUL included.
 size_t ListBytes(const char* pszList)
 {
     size_t n = 0;

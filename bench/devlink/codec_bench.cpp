@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "devlink/codec/codec.h"
+#include "devlink/held.h"
 
 using namespace devlink;
 
@@ -42,7 +43,7 @@ int mixed_type(int i) {
 }
 
 void build_ours(const Case& c, IPmsPdu* pdu, IPmsSnmpTarget* target) {
-    target->set_version(1);
+    target->set_version(PMS_VERSION_V2C);
     target->set_max_size(1472);
     target->as_community()->set_community("public");
     pdu->set_type(c.command);
@@ -184,32 +185,26 @@ IPmsRawPacket* received(const Case& c) {
 // Decoding into fresh objects, as Net-SNMP's snmp_parse does into a fresh PDU.
 void OursDecode(benchmark::State& st) {
     IPmsCodecRegistry* reg = pms_codec_registry();
-    IPmsRawPacket* raw = received(kCases[st.range(0)]);
+    devlink::Held<IPmsRawPacket> raw(received(kCases[st.range(0)]));
     for (auto _ : st) {
-        IPmsPdu* pdu = pms_create_pdu(nullptr);
-        IPmsSnmpTarget* target = pms_create_target(0, nullptr);
-        long r = reg->decode(raw, pdu, target, -1);
+        devlink::Held<IPmsPdu> pdu(pms_create_pdu(nullptr));
+        devlink::Held<IPmsSnmpTarget> target(pms_create_target(0, nullptr));
+        long r = reg->decode(raw.get(), pdu.get(), target.get(), -1);
         benchmark::DoNotOptimize(r);
-        pdu->release();
-        target->release();
     }
-    raw->release();
     st.SetLabel(kNames[st.range(0)]);
 }
 
 // Decoding into the request's own PDU and target, as the request sessions do.
 void OursDecodeReuse(benchmark::State& st) {
     IPmsCodecRegistry* reg = pms_codec_registry();
-    IPmsRawPacket* raw = received(kCases[st.range(0)]);
-    IPmsPdu* pdu = pms_create_pdu(nullptr);
-    IPmsSnmpTarget* target = pms_create_target(0, nullptr);
+    devlink::Held<IPmsRawPacket> raw(received(kCases[st.range(0)]));
+    devlink::Held<IPmsPdu> pdu(pms_create_pdu(nullptr));
+    devlink::Held<IPmsSnmpTarget> target(pms_create_target(0, nullptr));
     for (auto _ : st) {
-        long r = reg->decode(raw, pdu, target, -1);
+        long r = reg->decode(raw.get(), pdu.get(), target.get(), -1);
         benchmark::DoNotOptimize(r);
     }
-    pdu->release();
-    target->release();
-    raw->release();
     st.SetLabel(kNames[st.range(0)]);
 }
 

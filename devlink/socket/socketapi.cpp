@@ -28,8 +28,11 @@ namespace {
 std::atomic<int> g_startups{0};
 // The start-up, clean-up, error and close entries, which the C library has no match for.
 int shim_startup(unsigned short, void*) { ++g_startups; return 0; }
+// The socket library's clean-up: one start-up fewer.
 int shim_cleanup() { --g_startups; return 0; }
+// The socket library's last error: errno.
 int shim_last_error() { return errno; }
+// Closes a socket.
 int shim_close(int fd) { return ::close(fd); }
 
 // Finds an entry of the socket library: the shims by name, the rest in the module.

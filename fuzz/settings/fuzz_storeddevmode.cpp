@@ -10,7 +10,7 @@
 #include "common/coremain.h"
 #include "common/devmode.h"
 #include "common/printerdata.h"
-#include "hostarea.h"
+#include "host/hostarea.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

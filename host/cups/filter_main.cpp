@@ -11,11 +11,11 @@
 #include <exception>
 #include <string>
 
-#include "../hostcore.h"
-#include "jobinput.h"
+#include "host/hostcore.h"
+#include "host/psdriver/jobinput.h"
 #include "joboptions.h"
 #include "platform/spooljob.h"
-#include "psdriver.h"
+#include "host/psdriver/psdriver.h"
 #include "queuestore.h"
 
 // The PPD API is the reference PPD parser, though CUPS marks it deprecated for its own use.

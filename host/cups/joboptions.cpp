@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../hostfeatures.h"
+#include "host/hostfeatures.h"
 #include "common/devmode.h"
 
 // The PPD API is the reference PPD parser, though CUPS marks it deprecated for its own use.

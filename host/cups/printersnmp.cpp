@@ -1,6 +1,7 @@
 #include "printersnmp.h"
 
 #include "devlink/devlink.h"
+#include "devlink/held.h"
 #include "devlink/session/session.h"
 
 using namespace devlink;
@@ -13,22 +14,17 @@ constexpr long kMaxMessage = 1400;
 constexpr long kRetries = 1;
 
 // A community target for the agent; null when its address is not one devlink knows.
-IPmsSnmpTarget* MakeTarget(const Agent& agent)
+Held<IPmsSnmpTarget> MakeTarget(const Agent& agent)
 {
     long kind = 0;
     IPmcAddressService* service = pmc_address_service(nullptr);
-    if (!service || service->get_kind(agent.host.c_str(), &kind) != 0 || kind == 0) return nullptr;
-    IPmsSnmpTarget* t = pms_create_target(PMS_TARGET_COMMUNITY, nullptr);
-    IPmcNetworkAddress* a = pmc_create_network_address(nullptr);
-    if (!t || !a) {
-        if (t) t->release();
-        if (a) a->release();
-        return nullptr;
-    }
+    if (!service || service->get_kind(agent.host.c_str(), &kind) != 0 || kind == 0) return {};
+    Held<IPmsSnmpTarget> t(pms_create_target(PMS_TARGET_COMMUNITY, nullptr));
+    Held<IPmcNetworkAddress> a(pmc_create_network_address(nullptr));
+    if (!t || !a) return {};
     a->set(agent.host.c_str(), kind, agent.port);
-    t->set_address(a);
-    a->release();
-    t->set_version(1);
+    t->set_address(a.get());
+    t->set_version(PMS_VERSION_V2C);
     t->set_timeout(agent.timeoutMs);
     t->set_retries(kRetries);
     t->set_max_size(kMaxMessage);
@@ -37,10 +33,10 @@ IPmsSnmpTarget* MakeTarget(const Agent& agent)
 }
 
 // A GET request of the OIDs with NULL values.
-IPmsPdu* MakeGet(const std::vector<std::string>& oids)
+Held<IPmsPdu> MakeGet(const std::vector<std::string>& oids)
 {
-    IPmsPdu* pdu = pms_create_pdu(nullptr);
-    if (!pdu) return nullptr;
+    Held<IPmsPdu> pdu(pms_create_pdu(nullptr));
+    if (!pdu) return {};
     pdu->set_type(PMS_PDU_GET);
     for (const std::string& text : oids)
         if (IPmsOid* oid = pms_create_oid(text.c_str(), nullptr)) pdu->add(oid, nullptr);
@@ -57,10 +53,8 @@ std::string ValueText(const IPmsValue* v)
         const unsigned char* data = v->get_octets(&length, nullptr);
         return data && length > 0 ? std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(length)) : "";
     }
-    IPmcBytes* b = v->to_text(nullptr);
-    std::string text = b && b->get_data() ? std::string(b->get_data(), static_cast<size_t>(b->get_length())) : "";
-    if (b) b->release();
-    return text;
+    Held<IPmcBytes> b(v->to_text(nullptr));
+    return b && b->get_data() ? std::string(b->get_data(), static_cast<size_t>(b->get_length())) : "";
 }
 
 // The answered bindings of a response.
@@ -83,37 +77,26 @@ Answers ReadAnswers(const IPmsPdu* pdu)
 
 bool SnmpGet(const Agent& agent, const std::vector<std::string>& oids, Answers* answers)
 {
-    IPmsSnmpTarget* target = MakeTarget(agent);
-    IPmsPdu* pdu = target ? MakeGet(oids) : nullptr;
-    if (!pdu) {
-        if (target) target->release();
-        return false;
-    }
-    SessionDispatcher* d = pms_create_session_dispatcher(nullptr);
-    const long r = d->send_sync(pdu, target);
-    d->release();
-    target->release();
-    const bool ok = r == 0 && pdu->get_error_status() == 0;
-    if (ok) *answers = ReadAnswers(pdu);
-    pdu->release();
-    return ok;
+    Held<IPmsSnmpTarget> target = MakeTarget(agent);
+    Held<IPmsPdu> pdu = target ? MakeGet(oids) : Held<IPmsPdu>();
+    if (!pdu) return false;
+    Held<SessionDispatcher> dispatcher(pms_create_session_dispatcher(nullptr));
+    const long r = dispatcher->send_sync(pdu.get(), target.get());
+    if (r != 0 || pdu->get_error_status() != 0) return false;
+    *answers = ReadAnswers(pdu.get());
+    return true;
 }
 
 std::vector<Found> SnmpDiscover(const Agent& broadcast, const std::vector<std::string>& oids)
 {
     std::vector<Found> found;
-    IPmsSnmpTarget* target = MakeTarget(broadcast);
-    IPmsPdu* pdu = target ? MakeGet(oids) : nullptr;
-    if (!pdu) {
-        if (target) target->release();
-        return found;
-    }
-    SessionDispatcher* d = pms_create_session_dispatcher(nullptr);
-    IPmsSnmpPacketList* packets = nullptr;
-    const long r = d->send_broad_cast_sync(pdu, target, &packets);
-    d->release();
-    target->release();
-    pdu->release();
+    Held<IPmsSnmpTarget> target = MakeTarget(broadcast);
+    Held<IPmsPdu> pdu = target ? MakeGet(oids) : Held<IPmsPdu>();
+    if (!pdu) return found;
+    IPmsSnmpPacketList* answered = nullptr;
+    Held<SessionDispatcher> dispatcher(pms_create_session_dispatcher(nullptr));
+    const long r = dispatcher->send_broad_cast_sync(pdu.get(), target.get(), &answered);
+    Held<IPmsSnmpPacketList> packets(answered);
     if (r != 0 || !packets) return found;
     auto* it = packets->create_iterator(nullptr);
     for (IPmsSnmpPacket* p; it && (p = packets->get(it)) != nullptr; packets->next(it)) {
@@ -122,7 +105,6 @@ std::vector<Found> SnmpDiscover(const Agent& broadcast, const std::vector<std::s
         found.push_back({a->get_text(), static_cast<int>(a->get_port()), ReadAnswers(p->get_pdu())});
     }
     if (it) packets->release_iterator(it);
-    packets->release();
     return found;
 }
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "cli.h"
+#include "host/lumeno/cli.h"
 #include "platform/spooler.h"
 #include "platform/win32.h"
-#include "printers.h"
-#include "storeupdate.h"
+#include "host/lumeno/printers.h"
+#include "host/lumeno/storeupdate.h"
 
 // The PPD API is the reference PPD parser, though CUPS marks it deprecated for its own use.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "cli.h"
 #include "commandline.h"
 #include "detectprobe.h"
@@ -41,6 +41,7 @@ struct DetectRequest {
     Snmp snmp;  // an empty community: the printer's own
 };
 
+// A string of the module's resources; throws Failure when the build left it out.
 std::string ResourceString(HMODULE module, UINT id)
 {
     WCHAR text[MAX_PATH + 1] = {};
@@ -48,6 +49,7 @@ std::string ResourceString(HMODULE module, UINT id)
     return platform::Narrow(text);
 }
 
+// A text value of the printer's data; empty when it is not set.
 std::string ReadText(HANDLE printer, const char16_t* name)
 {
     WCHAR text[256] = {};
@@ -67,6 +69,7 @@ bool HasStatusData(HANDLE printer)
            needed == 4 && megabytes != 0 && megabytes != -1;
 }
 
+// Opens the device-query library on the printer's port with the SNMP settings given; the handle the queries use.
 HANDLE OpenDevice(const std::string& port, const std::string& product, const OUPM_DEVICEQUERYINFO& info,
                   const Snmp& snmp)
 {
@@ -104,6 +107,7 @@ struct Detection {
     bool local = false;
 };
 
+// Asks the printer which of the model's installable options it has fitted; throws Failure when it cannot.
 Detection Detect(HANDLE printer, const std::string& product, const Snmp& snmp)
 {
     WORD model = 0;

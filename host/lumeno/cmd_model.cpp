@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "capabilitybits.h"
 #include "cli.h"
 #include "commandline.h"
@@ -19,11 +19,13 @@ constexpr DWORD kBrantelFallbackFunction = 101;
 
 const char* const kProductNames[] = {"Lumeno 4100N", "Lumeno 4100DN"};
 
+// Stops the command with a clear message when the model library cannot be loaded.
 void RequireModelLibrary()
 {
     if (!GetModelLibraryHandle()) throw Failure("cannot load the model library in " + DriverDirectory());
 }
 
+// The model code of a product name; 0 when the library does not know it.
 WORD ModelOf(const std::string& product)
 {
     WORD wModel = 0;
@@ -37,6 +39,7 @@ bool Ask(DWORD function, WORD wModel, T* answer)
     return CallModelFunction(function, wModel, nullptr, answer) != 0;
 }
 
+// One labelled WORD answer of the model library, or "not supported".
 void PrintWord(const char* label, DWORD function, WORD wModel)
 {
     WORD w = 0;
@@ -53,6 +56,7 @@ const char* MeaningOf(uint32_t bit)
     return "no meaning to the plug-ins";
 }
 
+// The capability mask with the name of every bit set.
 void PrintCapabilities(WORD wModel)
 {
     DWORD dwMask = 0;
@@ -67,6 +71,7 @@ void PrintCapabilities(WORD wModel)
     }
 }
 
+// A table of field limits (id, minimum, maximum), or "none".
 void PrintLimits(const char* label, const char* item, DWORD function, WORD wModel)
 {
     const OUPM_FIELDLIMIT* pTable = nullptr;

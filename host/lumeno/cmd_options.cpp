@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../hostfeatures.h"
+#include "host/hostfeatures.h"
 #include "cli.h"
 #include "commandline.h"
 #include "common/devmode.h"
-#include "common/preconfig.h"
-#include "common/printerdata.h"
 #include "common/settingsreader.h"
 #include "itemnames.h"
 #include "jsonout.h"
@@ -56,13 +54,9 @@ std::string CurrentOption(SettingsReader& reader, const std::string& keyword)
 // Every setting of the printer, in the order a user meets them: the PPD's, the host's, the plug-ins' choices.
 std::vector<Setting> CollectSettings(const Printer& p)
 {
-    UserSettings s = Load(p);
-    const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());
-    PrinterDataReader data(p.get());
-    auto* pre = new PreConfigList;
-    pre->Load(p.get());
-    StoredHostOptions host(s, ppd, p.get());
-    SettingsReader reader(&s.record, p.get(), pre, &data, &host);
+    StoredSettingsView view(p);
+    const std::vector<PpdOption>& ppd = view.ppd();
+    SettingsReader& reader = view.reader();
     std::vector<Setting> out;
     for (const PpdOption& o : ppd)
         out.push_back({o.keyword, o.text.empty() ? o.keyword : o.text, o.choices, CurrentOption(reader, o.keyword)});

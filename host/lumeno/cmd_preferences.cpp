@@ -7,7 +7,7 @@
 
 #include "cli.h"
 #include "commandline.h"
-#include "documentsheet.h"
+#include "host/propsheet/documentsheet.h"
 #include "printers.h"
 #include "sheetfrontend.h"
 

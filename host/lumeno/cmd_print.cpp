@@ -9,10 +9,10 @@
 
 #include "cli.h"
 #include "commandline.h"
-#include "jobinput.h"
+#include "host/psdriver/jobinput.h"
 #include "printers.h"
 #include "printsummary.h"
-#include "psdriver.h"
+#include "host/psdriver/psdriver.h"
 
 namespace lumeno {
 

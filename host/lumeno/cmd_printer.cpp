@@ -1,13 +1,11 @@
 // lumeno printer: the commands on printers in the store and their printer data.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "cli.h"
 #include "commandline.h"
 #include "errortext.h"
@@ -19,6 +17,7 @@
 #include "platform/win32.h"
 #include "cupsqueue.h"
 #include "printers.h"
+#include "regvalue.h"
 #include "storeupdate.h"
 #include "uipluginevents.h"
 
@@ -29,13 +28,6 @@ namespace {
 // Wide text for the spooler's calls.
 std::u16string W(const std::string& s) { return platform::Widen(s); }
 
-// A copy of n bytes.
-std::vector<BYTE> Bytes(const void* p, size_t n)
-{
-    const BYTE* b = static_cast<const BYTE*>(p);
-    return std::vector<BYTE>(b, b + n);
-}
-
 // A REG_SZ value of the printer's data.
 void SetText(HANDLE h, const char* name, const std::string& text)
 {
@@ -43,81 +35,23 @@ void SetText(HANDLE h, const char* name, const std::string& text)
     SetPrinterValue(h, name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * 2));
 }
 
-// Prints one value as its name, type and data, the data readable for its type.
+// Prints one value as its name, type and data, the data readable for its type; a text value
+// too short to hold one character shows its byte.
 void PrintValue(const std::string& name, DWORD type, const std::vector<BYTE>& data)
 {
-    std::string text;
-    char buf[16];
-    if ((type == REG_SZ || type == REG_EXPAND_SZ) && data.size() >= 2) {
-        std::u16string w(data.size() / 2, u'\0');
-        std::memcpy(w.data(), data.data(), w.size() * 2);
-        if (size_t e = w.find(u'\0'); e != std::u16string::npos) w.resize(e);
-        text = platform::Narrow(w);
-    } else if (type == REG_MULTI_SZ) {
-        std::u16string w(data.size() / 2, u'\0');
-        std::memcpy(w.data(), data.data(), w.size() * 2);
-        while (!w.empty() && w.back() == 0) w.pop_back();
-        for (char16_t c : w) text += c ? platform::Narrow(std::u16string(1, c)) : "\\0";
-    } else if (type == REG_DWORD && data.size() == 4) {
-        DWORD v;
-        std::memcpy(&v, data.data(), 4);
-        std::snprintf(buf, sizeof buf, "0x%x", v);
-        text = buf;
-    } else {
-        for (BYTE b : data) {
-            std::snprintf(buf, sizeof buf, "%02X", b);
-            text += buf;
-        }
-    }
-    const char* typeName = type == REG_SZ ? "REG_SZ" : type == REG_DWORD ? "REG_DWORD" : type == REG_MULTI_SZ ? "REG_MULTI_SZ"
-                           : type == REG_BINARY ? "REG_BINARY" : type == REG_EXPAND_SZ ? "REG_EXPAND_SZ" : "REG_NONE";
-    std::printf("%s    %s    %s\n", name.c_str(), typeName, text.c_str());
+    const bool tooShort = (type == REG_SZ || type == REG_EXPAND_SZ) && data.size() < 2;
+    const std::string text = RegDataText(tooShort ? REG_BINARY : type, data);
+    std::printf("%s    %s    %s\n", name.c_str(), RegTypeName(type), text.c_str());
 }
 
-// The bytes of a value given as text in one of the types sz, dword, binary, multi_sz.
-std::vector<BYTE> EncodeData(const std::string& type, const std::string& text, DWORD* regType)
+// The value's bytes as typed; text its type cannot hold fails the command.
+std::vector<BYTE> TypedData(const std::string& type, const std::string& text, DWORD* regType)
 {
-    auto wideBytes = [](const std::u16string& w) { return Bytes(w.data(), w.size() * 2); };
-    if (type == "sz") {
-        *regType = REG_SZ;
-        return wideBytes(W(text) + u'\0');
+    try {
+        return EncodeRegData(type, text, regType);
+    } catch (const BadValue& e) {
+        throw Failure(e.what());
     }
-    if (type == "dword") {
-        *regType = REG_DWORD;
-        errno = 0;
-        char* end = nullptr;
-        const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-        if (text.empty() || text[0] == '-' || *end || errno || v > 0xFFFFFFFFull)
-            throw Failure("not a 32-bit number: \"" + text + "\"");
-        const DWORD d = static_cast<DWORD>(v);
-        return Bytes(&d, 4);
-    }
-    if (type == "binary") {
-        *regType = REG_BINARY;
-        std::string digits;
-        for (char c : text)
-            if (c != ' ' && c != ',') digits.push_back(c);
-        if (digits.size() % 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-            throw Failure("not hexadecimal bytes: \"" + text + "\"");
-        std::vector<BYTE> out;
-        for (size_t i = 0; i < digits.size(); i += 2) out.push_back(static_cast<BYTE>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-        return out;
-    }
-    if (type == "multi_sz") {
-        *regType = REG_MULTI_SZ;
-        std::u16string out;
-        size_t start = 0;
-        for (;;) {
-            const size_t sep = text.find("\\0", start);
-            out += W(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-            out.push_back(u'\0');
-            if (sep == std::string::npos) break;
-            start = sep + 2;
-        }
-        out.push_back(u'\0');
-        return wideBytes(out);
-    }
-    throw UsageError("TYPE is one of sz, dword, binary, multi_sz: \"" + type + "\"");
 }
 
 // One value of the printer's data; throws Failure when it cannot be read.
@@ -275,7 +209,7 @@ void DataSet(const PrinterRequest& r)
 {
     if (r.secret) return SecretSet(r);
     DWORD type = 0;
-    const std::vector<BYTE> data = EncodeData(r.type, r.data, &type);
+    const std::vector<BYTE> data = TypedData(r.type, r.data, &type);
     Printer p(r.name, PRINTER_ALL_ACCESS);
     SetPrinterValue(p.get(), r.value.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
 }

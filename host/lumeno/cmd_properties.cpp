@@ -10,7 +10,7 @@
 #include "cli.h"
 #include "commandline.h"
 #include "printers.h"
-#include "printersheet.h"
+#include "host/propsheet/printersheet.h"
 #include "sheetfrontend.h"
 #include "storeupdate.h"
 

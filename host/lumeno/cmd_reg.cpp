@@ -1,8 +1,6 @@
 // lumeno reg: the registry as reg.exe shows it, for the values an administrator sets by hand
 // (DebugLevel and MaxHeapSize under the driver key, among others).
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +9,7 @@
 #include "cli.h"
 #include "commandline.h"
 #include "errortext.h"
+#include "regvalue.h"
 #include "platform/win32.h"
 
 namespace lumeno {
@@ -23,6 +22,7 @@ struct KeyPath {
     std::string subKey;
 };
 
+// A key as typed (HKLM\Software\... or the long hive names); throws UsageError for another hive.
 KeyPath ParseKey(const std::string& text)
 {
     const size_t slash = text.find('\\');
@@ -35,8 +35,10 @@ KeyPath ParseKey(const std::string& text)
     throw UsageError("a key begins with HKLM or HKCU: \"" + text + "\"");
 }
 
+// The key's name as reg query prints it.
 std::string FullName(const KeyPath& key) { return key.subKey.empty() ? key.hiveName : key.hiveName + "\\" + key.subKey; }
 
+// A registry status in words for an error message.
 std::string StatusText(LSTATUS status)
 {
     switch (status) {
@@ -68,67 +70,14 @@ private:
     HKEY key_ = nullptr;
 };
 
-const char* TypeName(DWORD type)
-{
-    switch (type) {
-    case REG_SZ: return "REG_SZ";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_DWORD: return "REG_DWORD";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    default: return "REG_NONE";
-    }
-}
-
-std::u16string WideOf(const std::vector<BYTE>& data)
-{
-    std::u16string text(data.size() / 2, u'\0');
-    if (!text.empty()) std::memcpy(text.data(), data.data(), text.size() * 2);
-    return text;
-}
-
-std::string DataText(DWORD type, const std::vector<BYTE>& data)
-{
-    char buffer[16];
-    switch (type) {
-    case REG_SZ:
-    case REG_EXPAND_SZ: {
-        std::u16string text = WideOf(data);
-        if (const size_t end = text.find(u'\0'); end != std::u16string::npos) text.resize(end);
-        return platform::Narrow(text);
-    }
-    case REG_MULTI_SZ: {
-        std::u16string text = WideOf(data);
-        while (!text.empty() && text.back() == u'\0') text.pop_back();
-        std::string out;
-        for (char16_t c : text) out += c ? platform::Narrow(std::u16string(1, c)) : "\\0";
-        return out;
-    }
-    case REG_DWORD:
-        if (data.size() == 4) {
-            DWORD v;
-            std::memcpy(&v, data.data(), 4);
-            std::snprintf(buffer, sizeof buffer, "0x%x", v);
-            return buffer;
-        }
-        [[fallthrough]];
-    default: {
-        std::string out;
-        for (BYTE b : data) {
-            std::snprintf(buffer, sizeof buffer, "%02X", b);
-            out += buffer;
-        }
-        return out;
-    }
-    }
-}
-
+// One value line of a listing: name, type and data.
 void PrintValue(const std::u16string& name, DWORD type, const std::vector<BYTE>& data)
 {
-    std::printf("    %s    %s    %s\n", name.empty() ? "(Default)" : platform::Narrow(name).c_str(), TypeName(type),
-                DataText(type, data).c_str());
+    std::printf("    %s    %s    %s\n", name.empty() ? "(Default)" : platform::Narrow(name).c_str(), RegTypeName(type),
+                RegDataText(type, data).c_str());
 }
 
+// A value's data and type; throws Failure when it cannot be read.
 std::vector<BYTE> QueryValue(HKEY key, const std::u16string& name, DWORD* type)
 {
     DWORD size = 0;
@@ -140,6 +89,7 @@ std::vector<BYTE> QueryValue(HKEY key, const std::u16string& name, DWORD* type)
     return data;
 }
 
+// Prints the key's values and then the names of its sub-keys.
 void ListKey(const KeyPath& path, HKEY key)
 {
     std::printf("%s\n", FullName(path).c_str());
@@ -181,73 +131,14 @@ void Query(const RegRequest& r)
     PrintValue(name, type, data);
 }
 
-DWORD ParseDword(const std::string& text)
+// The value's bytes as typed; text its type cannot hold is a usage error here.
+std::vector<BYTE> TypedData(const std::string& type, const std::string& text, DWORD* regType)
 {
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-    if (text.empty() || text[0] == '-' || *end || errno || v > 0xFFFFFFFFull)
-        throw UsageError("not a 32-bit number: \"" + text + "\"");
-    return static_cast<DWORD>(v);
-}
-
-std::vector<BYTE> ParseBinary(const std::string& text)
-{
-    std::string digits;
-    for (char c : text)
-        if (c != ' ' && c != ',') digits.push_back(c);
-    if (digits.size() % 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        throw UsageError("not hexadecimal bytes: \"" + text + "\"");
-    std::vector<BYTE> out;
-    for (size_t i = 0; i < digits.size(); i += 2) out.push_back(static_cast<BYTE>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::vector<BYTE> WideBytes(const std::u16string& text)
-{
-    std::vector<BYTE> out(text.size() * 2);
-    if (!out.empty()) std::memcpy(out.data(), text.data(), out.size());
-    return out;
-}
-
-// Strings of a multi_sz value are separated by the two characters \0, as reg.exe takes them.
-std::u16string ParseMultiSz(const std::string& text)
-{
-    std::u16string out;
-    size_t start = 0;
-    for (;;) {
-        const size_t sep = text.find("\\0", start);
-        out += platform::Widen(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-        out.push_back(u'\0');
-        if (sep == std::string::npos) break;
-        start = sep + 2;
+    try {
+        return EncodeRegData(type, text, regType);
+    } catch (const BadValue& e) {
+        throw UsageError(e.what());
     }
-    out.push_back(u'\0');
-    return out;
-}
-
-std::vector<BYTE> EncodeData(const std::string& type, const std::string& text, DWORD* regType)
-{
-    if (type == "sz") {
-        *regType = REG_SZ;
-        return WideBytes(platform::Widen(text) + u'\0');
-    }
-    if (type == "dword") {
-        *regType = REG_DWORD;
-        const DWORD v = ParseDword(text);
-        std::vector<BYTE> out(4);
-        std::memcpy(out.data(), &v, 4);
-        return out;
-    }
-    if (type == "binary") {
-        *regType = REG_BINARY;
-        return ParseBinary(text);
-    }
-    if (type == "multi_sz") {
-        *regType = REG_MULTI_SZ;
-        return WideBytes(ParseMultiSz(text));
-    }
-    throw UsageError("TYPE is one of sz, dword, binary, multi_sz: \"" + type + "\"");
 }
 
 // Sets a value, creating its key when missing.
@@ -255,7 +146,7 @@ void Set(const RegRequest& r)
 {
     const KeyPath path = ParseKey(r.key);
     DWORD type = REG_NONE;
-    const std::vector<BYTE> data = EncodeData(r.type, r.data, &type);
+    const std::vector<BYTE> data = TypedData(r.type, r.data, &type);
     Key key(path, true);
     const LSTATUS status = RegSetValueExW(key.get(), platform::Widen(r.value).c_str(), 0, type, data.data(),
                                           static_cast<DWORD>(data.size()));

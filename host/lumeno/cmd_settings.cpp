@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../hostarea.h"
-#include "../hostfeatures.h"
+#include "host/hostarea.h"
+#include "host/hostfeatures.h"
 #include "cli.h"
 #include "commandline.h"
 #include "jsonout.h"
@@ -20,7 +20,7 @@
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
 #include "printers.h"
-#include "../privatevalue.h"
+#include "host/privatevalue.h"
 #include "storeupdate.h"
 #include "treesetting.h"
 #include "usersettings.h"
@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char* kFitToPage = "$FitToPage";
 
+// A "$" setting's value in the words of its type; throws Failure when it cannot be read.
 std::string TypedValueText(const std::string& keyword, SettingsReader& reader)
 {
     char sz[SETTINGS_WORK_SIZE] = {};
@@ -38,6 +39,7 @@ std::string TypedValueText(const std::string& keyword, SettingsReader& reader)
     return sz;
 }
 
+// The choices as one comma-separated list for a refusal's message.
 std::string OptionList(const std::vector<std::string>& choices)
 {
     std::string s;
@@ -55,13 +57,8 @@ struct SettingsRequest {
 void Get(const SettingsRequest& r)
 {
     Printer p(ResolvePrinter(r.printer));
-    UserSettings s = Load(p);
-    const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());
-    PrinterDataReader data(p.get());
-    auto* pre = new PreConfigList;
-    pre->Load(p.get());
-    StoredHostOptions host(s, ppd, p.get());
-    SettingsReader reader(&s.record, p.get(), pre, &data, &host);
+    StoredSettingsView view(p);
+    SettingsReader& reader = view.reader();
     const std::string& keyword = r.keyword;
     if (keyword[0] == '$') {
         if (!FindDmKeyword(keyword.c_str())) throw Failure("unknown keyword \"" + keyword + "\"");

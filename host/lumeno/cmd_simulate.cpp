@@ -21,13 +21,14 @@
 #include "cli.h"
 #include "commandline.h"
 #include "platform/store.h"
-#include "printeragent.h"
-#include "psdriver.h"
+#include "host/simulator/printeragent.h"
+#include "host/psdriver/psdriver.h"
 
 namespace lumeno {
 
 namespace {
 
+// A whole number from min to max as typed; throws UsageError naming the option otherwise.
 int ParseNumber(const std::string& text, int min, int max, const char* what)
 {
     char* end = nullptr;
@@ -38,6 +39,7 @@ int ParseNumber(const std::string& text, int min, int max, const char* what)
     return static_cast<int>(v);
 }
 
+// yes or no as typed; throws UsageError naming the option otherwise.
 bool ParseYesNo(const std::string& text, const char* what)
 {
     if (text == "yes") return true;
@@ -91,6 +93,7 @@ void MakeDirectories(const std::string& dir)
         if (pos == dir.size() || dir[pos] == '/') mkdir(dir.substr(0, pos).c_str(), 0700);
 }
 
+// Where the agent on that port keeps its configuration and log, one directory a port.
 std::string AgentDirectory(int port) { return platform::StoreRoot() + "/simulator/" + std::to_string(port); }
 
 // The agent's own state (saved at its exit as a file named snmpd.conf) goes to a directory of its

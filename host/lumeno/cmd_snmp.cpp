@@ -30,6 +30,7 @@ constexpr const char* kSnmpUsage =
 // A wrong use, with the usage of the snmp commands.
 [[noreturn]] void Usage(const std::string& why) { throw UsageError(why + "\nusage: lumeno " + kSnmpUsage); }
 
+// The index of an option's word in the list; stops with a usage message for any other word.
 long Choice(const std::string& value, const std::vector<std::string>& words, const char* option)
 {
     for (size_t i = 0; i < words.size(); ++i)
@@ -37,6 +38,8 @@ long Choice(const std::string& value, const std::vector<std::string>& words, con
     Usage(std::string("bad value \"") + value + "\" for " + option);
 }
 
+// A number from 0 to 3600 as typed, fractions allowed, in thousandths (a timeout in milliseconds);
+// stops with a usage message otherwise.
 long Number(const std::string& text, const char* option)
 {
     char* end = nullptr;
@@ -54,6 +57,7 @@ long Repetitions(const std::string& value)
     return n;
 }
 
+// Splits HOST[:PORT] or [IPv6]:PORT into the options; stops with a usage message when it is malformed.
 void SplitAgent(const std::string& agent, SnmpOptions* o)
 {
     std::string host = agent, port;
@@ -141,6 +145,7 @@ void AddSessionOptions(CLI::App* c, SnmpOptions& o, Given& g)
     c->add_flag("-d", o.dump, "dump the datagrams sent and received in hexadecimal");
 }
 
+// Prints a packet in hex, 16 bytes a line, as -d asks.
 void Dump(bool sent, const unsigned char* data, size_t length, const char* peer)
 {
     std::printf("%s %zu bytes %s %s\n", sent ? "Sending" : "Received", length, sent ? "to" : "from", peer);

@@ -8,7 +8,7 @@
 #include "cli.h"
 #include "platform/spooler.h"
 #include "printers.h"
-#include "subprocess.h"
+#include "host/psdriver/subprocess.h"
 
 namespace lumeno {
 

@@ -1,6 +1,6 @@
 #include "detectprobe.h"
 
-#include "device.h"
+#include "outside/devquery/device.h"
 #include "devlink/addr/address.h"
 #include "devlink/addr/hostname.h"
 #include "devlink/facade/getdata.h"

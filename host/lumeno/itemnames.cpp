@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "platform/module.h"
 #include "platform/resource.h"
 #include "platform/wstring.h"

@@ -1,7 +1,7 @@
 // lumeno: the one command users run.
 #include <cstdio>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "cli.h"
 #include "commandline.h"
 

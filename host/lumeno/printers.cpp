@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../hostcore.h"
-#include "../ppdlimit.h"
+#include "host/hostcore.h"
+#include "host/ppdlimit.h"
 #include "cli.h"
 #include "errortext.h"
 #include "common/coremain.h"
@@ -109,35 +109,6 @@ std::string Printer::DriverName() const
     return platform::Narrow(reinterpret_cast<DRIVER_INFO_1W*>(buf.data())->pName);
 }
 
-// Each record as keyword NUL option NUL newline, the list closed by a NUL.
-std::vector<BYTE> EncodeFeatureKeywords(const std::vector<std::pair<std::string, std::string>>& records)
-{
-    std::vector<BYTE> out;
-    for (const auto& [keyword, option] : records) {
-        out.insert(out.end(), keyword.begin(), keyword.end());
-        out.push_back(0);
-        out.insert(out.end(), option.begin(), option.end());
-        out.push_back(0);
-        out.push_back('\n');
-    }
-    out.push_back(0);
-    return out;
-}
-
-// The records, read with the plug-ins' own walker so that both sides agree on the format.
-std::vector<std::pair<std::string, std::string>> DecodeFeatureKeywords(const std::vector<BYTE>& data)
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    WalkFeatureKeywords(
-        data.data(), static_cast<DWORD>(data.size()),
-        [](LPCSTR k, LPCSTR o, void* p) {
-            static_cast<std::vector<std::pair<std::string, std::string>>*>(p)->emplace_back(k, o);
-            return true;
-        },
-        &out);
-    return out;
-}
-
 // The stored records; none when the printer has no FeatureKeyword yet.
 std::vector<std::pair<std::string, std::string>> ReadFeatureKeywords(HANDLE h)
 {
@@ -147,7 +118,7 @@ std::vector<std::pair<std::string, std::string>> ReadFeatureKeywords(HANDLE h)
     std::vector<BYTE> data(needed);
     if (error == ERROR_MORE_DATA) error = GetPrinterDataW(h, u"FeatureKeyword", &type, data.data(), needed, &needed);
     if (error != ERROR_SUCCESS) throw Failure("cannot read the installable options: " + PrinterErrorText(error));
-    return DecodeFeatureKeywords(data);
+    return DecodeFeatureKeywords(data.data(), data.size());
 }
 
 // The records with their size, which older readers take the length from.

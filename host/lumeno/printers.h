@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/featurekeywords.h"
 #include "platform/spooler.h"
 #include "platform/win32.h"
 
@@ -55,9 +56,6 @@ struct PpdOption {
 // The options of a PPD file; throws Failure when it does not parse.
 std::vector<PpdOption> ReadPpdOptions(const std::string& path);
 
-// FeatureKeyword bytes of a list of (keyword, option) pairs.
-std::vector<BYTE> EncodeFeatureKeywords(const std::vector<std::pair<std::string, std::string>>& records);
-std::vector<std::pair<std::string, std::string>> DecodeFeatureKeywords(const std::vector<BYTE>& data);
 // The records of the printer's FeatureKeyword, read to the list's own end: a FeatureKeywordSize
 // that disagrees with the list (an older writer's crash between the two) is not trusted.
 std::vector<std::pair<std::string, std::string>> ReadFeatureKeywords(HANDLE h);

@@ -13,6 +13,7 @@ namespace {
 constexpr double kFirstReport = 1.0;  // seconds before progress shows
 constexpr double kReportEvery = 0.25;
 
+// Seconds on the monotonic clock; the coarse one is plenty for a job's time.
 double Now()
 {
     timespec ts{};
@@ -20,6 +21,7 @@ double Now()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// n with the noun that fits it: 1 page, 2 pages.
 std::string Plural(long long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace

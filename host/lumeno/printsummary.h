@@ -3,7 +3,7 @@
 // terminal.
 #pragma once
 
-#include "psdriver.h"
+#include "host/psdriver/psdriver.h"
 
 namespace lumeno {
 

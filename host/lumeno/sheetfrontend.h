@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "hostsheet.h"
-#include "sheetscript.h"
+#include "host/propsheet/hostsheet.h"
+#include "host/propsheet/sheetscript.h"
 
 namespace lumeno {
 

@@ -1,8 +1,8 @@
 // lumeno preferences and properties without a script: the sheet in the browser.
 #include "sheetinbrowser.h"
 
-#include "../hostcore.h"
-#include "browsersheet.h"
+#include "host/hostcore.h"
+#include "host/browser/browsersheet.h"
 #include "cli.h"
 
 namespace lumeno {

@@ -1,7 +1,7 @@
 // A driver's property sheet shown to a person in the browser.
 #pragma once
 
-#include "hostsheet.h"
+#include "host/propsheet/hostsheet.h"
 
 namespace lumeno {
 

@@ -43,6 +43,7 @@ std::string Quoted(const unsigned char* data, long length)
     return text + "\"";
 }
 
+// An octet string as text when it is printable, else as hex bytes, as snmpget prints them.
 std::string OctetText(const IPmsValue* value)
 {
     long length = 0;
@@ -92,6 +93,7 @@ std::string OpaqueText(const IPmsValue* value)
     return text;
 }
 
+// A dotted IPv4 address; the label alone when the value is not four bytes.
 std::string IpAddressText(const IPmsValue* value)
 {
     long length = 0;
@@ -101,6 +103,7 @@ std::string IpAddressText(const IPmsValue* value)
            std::to_string(b[3]);
 }
 
+// An object identifier with its leading dot.
 std::string OidText(const IPmsValue* value)
 {
     const IPmsOid* oid = const_cast<IPmsValue*>(value)->as_oid();

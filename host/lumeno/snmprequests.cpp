@@ -19,6 +19,7 @@ namespace lumeno {
 
 namespace {
 
+// The agent as a message names it: host:port.
 std::string Where(const SnmpOptions& o) { return o.host + ":" + std::to_string(o.port); }
 
 // The failure a library result stands for, in the words of the common SNMP tools.
@@ -49,6 +50,7 @@ std::string Where(const SnmpOptions& o) { return o.host + ":" + std::to_string(o
     }
 }
 
+// The target of the request: community or user-based by the version, with its address and settings.
 Held<IPmsSnmpTarget> MakeTarget(const SnmpOptions& o)
 {
     Held<IPmsSnmpTarget> t(o.version == PMS_VERSION_V3 ? pms_create_usm_target(nullptr) : pms_create_target(PMS_TARGET_COMMUNITY, nullptr));
@@ -74,6 +76,7 @@ Held<IPmsSnmpTarget> MakeTarget(const SnmpOptions& o)
     return t;
 }
 
+// An OID as typed; throws UsageError when it is not one.
 Held<IPmsOid> MakeOid(const std::string& text)
 {
     Held<IPmsOid> oid(pms_create_oid(text.c_str(), nullptr));
@@ -105,12 +108,14 @@ void Exchange(const SnmpOptions& o, IPmsPdu* pdu, IPmsSnmpTarget* target)
     if (const long r = d->send_sync(pdu, target)) Fail(o, r);
 }
 
+// Writes a line whole, whatever bytes it holds.
 void PrintLine(const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
 }
 
+// Prints every binding of an answer, one line each.
 void PrintBindings(const IPmsPdu* pdu)
 {
     const IPmsVarBindList* list = pdu->get_varbinds();

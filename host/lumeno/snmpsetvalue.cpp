@@ -54,12 +54,14 @@ std::vector<unsigned char> Bytes(const std::string& type, const std::string& tex
     return bytes;
 }
 
+// Holds a newly made value; throws Failure when the library could not make it.
 Held<IPmsValue> Made(IPmsValue* value)
 {
     if (!value) throw Failure("out of memory");
     return Held<IPmsValue>(value);
 }
 
+// An octet-string value of the bytes.
 Held<IPmsValue> Octets(const std::vector<unsigned char>& bytes)
 {
     Held<IPmsValue> value = Made(pms_create_value(PMS_OCTET_STRING, nullptr));
@@ -67,6 +69,7 @@ Held<IPmsValue> Octets(const std::vector<unsigned char>& bytes)
     return value;
 }
 
+// An unsigned value of the given type (Gauge32 or TimeTicks).
 Held<IPmsValue> Unsigned(long type, unsigned long number)
 {
     Held<IPmsValue> value = Made(pms_create_value(type, nullptr));

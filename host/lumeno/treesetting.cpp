@@ -7,11 +7,11 @@
 #include "cli.h"
 #include "common/devmode.h"
 #include "common/kwprefix.h"
-#include "documentsheet.h"
+#include "host/propsheet/documentsheet.h"
 #include "itemnames.h"
 #include "platform/oemps.h"
 #include "platform/wstring.h"
-#include "sheetscript.h"
+#include "host/propsheet/sheetscript.h"
 #include "ui/keywordinfo.h"
 
 namespace lumeno {
@@ -32,6 +32,7 @@ struct AliasItem {
 };
 constexpr AliasItem kAliasItems[] = {{"KTStaple", "$UIStaple"}, {"KTPunch", "$UIPunch"}};
 
+// Whether the keyword is one of the plug-in's own items rather than a PPD feature.
 bool IsOwnKeyword(const std::string& k) { return k[0] == '$' || k[0] == '#' || k[0] == '!'; }
 
 // The host's display name of a feature or of one of its options; empty when it has none.
@@ -66,6 +67,7 @@ std::string OptionName(propsheet::DocumentSheet& sheet, const TreeSetting& s, co
     return option;
 }
 
+// A script action the sheet runs as if a user did it, with the line it stands for.
 propsheet::ScriptAction Action(const char* verb, const std::string& argument, const std::string& value, int line)
 {
     propsheet::ScriptAction a;

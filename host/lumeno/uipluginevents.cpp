@@ -1,6 +1,6 @@
 #include "uipluginevents.h"
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "cli.h"
 #include "platform/module.h"
 #include "platform/oemuiplugin.h"

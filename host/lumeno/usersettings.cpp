@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "../hostarea.h"
-#include "../hostfeatures.h"
+#include "host/hostarea.h"
+#include "host/hostfeatures.h"
 #include "cli.h"
+#include "common/preconfig.h"
 #include "common/printerdata.h"
 
 namespace lumeno {
@@ -31,6 +32,14 @@ std::vector<BYTE> ReadDevMode(const Printer& p, DWORD level)
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
     }
     throw Failure("cannot read the settings of \"" + p.name() + "\"");
+}
+
+// The printer's pre-configuration, for a settings reader to own.
+PreConfigList* LoadPreConfig(HANDLE h)
+{
+    auto* pre = new PreConfigList;
+    pre->Load(h);
+    return pre;
 }
 
 }  // namespace
@@ -103,6 +112,12 @@ bool StoredHostOptions::Find(const std::string& feature, std::string* value)
         return *value = o.defaultChoice, true;
     }
     return false;
+}
+
+StoredSettingsView::StoredSettingsView(const Printer& p)
+    : settings_(Load(p)), ppd_(ReadPpdOptions(p.DataFile())), data_(p.get()), host_(settings_, ppd_, p.get()),
+      reader_(&settings_.record, p.get(), LoadPreConfig(p.get()), &data_, &host_)
+{
 }
 
 }  // namespace lumeno

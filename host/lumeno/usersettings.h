@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/devmode.h"
+#include "common/printerdata.h"
 #include "common/settingsreader.h"
 #include "printers.h"
 
@@ -38,6 +39,25 @@ private:
     const UserSettings& s_;
     const std::vector<PpdOption>& ppd_;
     HANDLE h_;
+};
+
+// A printer's stored settings read as a job reads them: the plug-ins' settings reader over the
+// user's record, the printer data, the pre-configuration and the host's options.
+class StoredSettingsView {
+public:
+    explicit StoredSettingsView(const Printer& p);
+    StoredSettingsView(const StoredSettingsView&) = delete;
+    StoredSettingsView& operator=(const StoredSettingsView&) = delete;
+
+    const std::vector<PpdOption>& ppd() const { return ppd_; }
+    SettingsReader& reader() { return reader_; }
+
+private:
+    UserSettings settings_;
+    std::vector<PpdOption> ppd_;
+    PrinterDataReader data_;
+    StoredHostOptions host_;
+    SettingsReader reader_;
 };
 
 }  // namespace lumeno

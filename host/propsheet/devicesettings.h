@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../hostarea.h"
+#include "host/hostarea.h"
 #include "platform/propsheetui.h"
-#include "uisession.h"
+#include "host/psdriver/uisession.h"
 
 namespace propsheet {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "../hostarea.h"
-#include "../hostcore.h"
-#include "../hostfeatures.h"
+#include "host/hostarea.h"
+#include "host/hostcore.h"
+#include "host/hostfeatures.h"
 #include "common/devmode.h"
 #include "platform/heap.h"
 #include "platform/module.h"

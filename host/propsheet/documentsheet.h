@@ -11,7 +11,7 @@
 #include "compropsheet.h"
 #include "hostsheet.h"
 #include "platform/oemuiplugin.h"
-#include "uisession.h"
+#include "host/psdriver/uisession.h"
 
 namespace propsheet {
 

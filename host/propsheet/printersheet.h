@@ -13,7 +13,7 @@
 #include "devicesettings.h"
 #include "hostsheet.h"
 #include "platform/oemuiplugin.h"
-#include "uisession.h"
+#include "host/psdriver/uisession.h"
 
 namespace propsheet {
 

@@ -1,6 +1,6 @@
 #include "uiplugin.h"
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "platform/module.h"
 #include "platform/wstring.h"
 

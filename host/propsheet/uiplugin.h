@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/oemuiplugin.h"
-#include "uisession.h"
+#include "host/psdriver/uisession.h"
 
 namespace propsheet {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/printerdata.h"
+#include "host/featurekeywords.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/store.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr char kInstallableGroup[] = "InstallableOptions";
 
+// Marks a stored installable choice in the PPD when the PPD offers it; a walker callback.
 bool MarkRecord(LPCSTR pszKeyword, LPCSTR pszOption, void* pContext)
 {
     auto* ppd = static_cast<ppd_file_t*>(pContext);
@@ -22,13 +24,7 @@ bool MarkRecord(LPCSTR pszKeyword, LPCSTR pszOption, void* pContext)
     return true;
 }
 
-using Records = std::vector<std::pair<std::string, std::string>>;
-
-bool AddRecord(LPCSTR pszKeyword, LPCSTR pszOption, void* pContext)
-{
-    static_cast<Records*>(pContext)->emplace_back(pszKeyword, pszOption);
-    return true;
-}
+using Records = FeatureKeywordRecords;
 
 // The printer's records; a value that cannot be read gives none.
 Records ReadRecords(HANDLE hPrinter)
@@ -39,23 +35,7 @@ Records ReadRecords(HANDLE hPrinter)
         return records;
     std::vector<BYTE> data(cbNeeded);
     if (GetPrinterDataW(hPrinter, u"FeatureKeyword", &dwType, data.data(), cbNeeded, &cbNeeded) != ERROR_SUCCESS) return records;
-    WalkFeatureKeywords(data.data(), cbNeeded, AddRecord, &records);
-    return records;
-}
-
-// Each record "keyword", NUL, "option", NUL, line feed; the list ends with a NUL.
-std::vector<BYTE> Encode(const Records& records)
-{
-    std::vector<BYTE> out;
-    for (const auto& [keyword, option] : records) {
-        out.insert(out.end(), keyword.begin(), keyword.end());
-        out.push_back(0);
-        out.insert(out.end(), option.begin(), option.end());
-        out.push_back(0);
-        out.push_back('\n');
-    }
-    out.push_back(0);
-    return out;
+    return DecodeFeatureKeywords(data.data(), cbNeeded);
 }
 
 }  // namespace
@@ -71,7 +51,7 @@ bool StoreInstalledOption(HANDLE hPrinter, const std::string& keyword, const std
                 bReplaced = true;
             }
         if (!bReplaced) records.emplace_back(keyword, option);
-        const std::vector<BYTE> data = Encode(records);
+        const std::vector<BYTE> data = EncodeFeatureKeywords(records);
         const auto cbData = static_cast<DWORD>(data.size());
         return SetPrinterDataW(hPrinter, u"FeatureKeyword", REG_BINARY, data.data(), cbData) == ERROR_SUCCESS &&
                SetPrinterDataW(hPrinter, u"FeatureKeywordSize", REG_DWORD, reinterpret_cast<const BYTE*>(&cbData),

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../hostarea.h"
-#include "../hostfeatures.h"
-#include "../privatevalue.h"
+#include "host/hostarea.h"
+#include "host/hostfeatures.h"
+#include "host/privatevalue.h"
 #include "common/kwprefix.h"
 #include "dscreader.h"
 #include "installedoptions.h"

@@ -10,6 +10,7 @@ namespace psdriver {
 
 namespace {
 
+// PostScript points (1/72 inch) as micrometres, rounded.
 LONG Micrometres(float points) { return static_cast<LONG>(points * 25400.0f / 72.0f + 0.5f); }
 
 }  // namespace

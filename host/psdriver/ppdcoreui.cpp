@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../hostfeatures.h"
+#include "host/hostfeatures.h"
 #include "multisz.h"
 #include "platform/wstring.h"
 

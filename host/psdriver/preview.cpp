@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../hostcore.h"
+#include "host/hostcore.h"
 #include "subprocess.h"
 
 namespace psdriver {

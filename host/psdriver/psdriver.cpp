@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../hostcore.h"
-#include "../hostfeatures.h"
-#include "../ppdlimit.h"
+#include "host/hostcore.h"
+#include "host/hostfeatures.h"
+#include "host/ppdlimit.h"
 #include "common/jcldialect.h"
 #include "common/jobinfoprotocol.h"
 #include "common/preconfig.h"

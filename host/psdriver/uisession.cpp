@@ -1,7 +1,7 @@
 #include "uisession.h"
 
 #include "common/printerdata.h"
-#include "../hostfeatures.h"
+#include "host/hostfeatures.h"
 #include "platform/spooler.h"
 #include "platform/wstring.h"
 

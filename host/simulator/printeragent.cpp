@@ -11,11 +11,13 @@ constexpr const char* kStorageTypeRam = ".1.3.6.1.2.1.25.2.1.2";
 constexpr const char* kStorageTypeFixedDisk = ".1.3.6.1.2.1.25.2.1.4";
 constexpr const char* kStorageTypeRamDisk = ".1.3.6.1.2.1.25.2.1.8";
 
+// One object the agent answers with a fixed, writable value.
 void Override(std::ostream& out, const std::string& oid, const char* type, const std::string& value)
 {
     out << "override -rw ." << oid << " " << type << " " << value << "\n";
 }
 
+// The input-tray rows of the printer table, one per tray.
 void InputTrays(std::ostream& out, int trays)
 {
     for (int n = 1; n <= trays; ++n) {
@@ -25,6 +27,7 @@ void InputTrays(std::ostream& out, int trays)
     }
 }
 
+// One row of the storage table: a hard disk or RAM disk of the size given.
 void Storage(std::ostream& out, int row, const char* type, const char* description, long long sizeKB)
 {
     const std::string index = "." + std::to_string(row);
@@ -35,6 +38,7 @@ void Storage(std::ostream& out, int row, const char* type, const char* descripti
     Override(out, "1.3.6.1.2.1.25.2.3.1.5" + index, "integer", std::to_string(sizeKB));
 }
 
+// The SNMPv3 users with their authentication and privacy settings.
 void Users(std::ostream& out, const std::vector<V3User>& users)
 {
     for (const V3User& u : users) {

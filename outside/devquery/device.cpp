@@ -12,6 +12,7 @@ Device* FromHandle(void* handle)
 
 namespace {
 
+// A port number from 1 to 65535 as written; false for anything else.
 bool ParsePort(const std::string& text, unsigned short* port)
 {
     char* end = nullptr;

@@ -40,6 +40,7 @@ constexpr const char* kStorageTypeColumn = "1.3.6.1.2.1.25.2.3.1.2";
 constexpr const char* kStorageFixedDisk = "1.3.6.1.2.1.25.2.1.4";
 constexpr const char* kStorageRamDisk = "1.3.6.1.2.1.25.2.1.8";
 
+// Copies text with its terminator when it fits; the library's failure code otherwise.
 uint32_t CopyText(const std::string& text, char* buffer, size_t size)
 {
     if (!buffer || text.size() >= size) return kFailed;
@@ -47,6 +48,7 @@ uint32_t CopyText(const std::string& text, char* buffer, size_t size)
     return kOk;
 }
 
+// Sets one of the device's named string attributes; false for a name it does not know.
 bool SetText(const char* name, const char* value, Device* d)
 {
     const std::string n = name;
@@ -62,6 +64,7 @@ bool SetText(const char* name, const char* value, Device* d)
     return true;
 }
 
+// Whether the printer reports storage of the type (a hard disk, a RAM disk); false when it cannot be asked.
 bool HasStorageOfType(const Device& d, const char* type, bool* found)
 {
     std::vector<std::string> types;
@@ -71,6 +74,7 @@ bool HasStorageOfType(const Device& d, const char* type, bool* found)
     return true;
 }
 
+// Whether the printer reports its duplex unit fitted; false when it cannot be asked.
 bool DuplexUnit(const Device& d, bool* installed)
 {
     std::vector<std::string> values;

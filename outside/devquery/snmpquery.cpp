@@ -35,6 +35,7 @@ private:
     bool ok_ = false;
 };
 
+// A value as text; empty for no value.
 std::string TextOf(const devlink::IPmsValue* value)
 {
     long result = 0;

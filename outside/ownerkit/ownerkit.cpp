@@ -57,6 +57,8 @@ bool ToUtf8(const char16_t* text, std::string& out)
     return true;
 }
 
+// Copies an answer with its terminator into the caller's buffer: 1 when it fits; 0 with the
+// status saying why (no buffer, or one too short) otherwise.
 DWORD Answer(const std::string& text, LPSTR out, DWORD* pcbOut, DWORD* pdwStatus)
 {
     DWORD dummy = 0;
@@ -77,6 +79,7 @@ DWORD Answer(const std::string& text, LPSTR out, DWORD* pcbOut, DWORD* pdwStatus
     return 1;
 }
 
+// The login name, else $USER, else UnknownUser.
 std::string UserName()
 {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
@@ -84,6 +87,7 @@ std::string UserName()
     return "UnknownUser";
 }
 
+// The machine's short name (up to its first dot); UnknownHost when it has none.
 std::string HostName()
 {
     char name[256] = {};
@@ -93,6 +97,7 @@ std::string HostName()
     return host;
 }
 
+// The first IPv4 address outside the loopback network; 127.0.0.1 when there is none.
 std::string HostAddress()
 {
     std::string address = "127.0.0.1";

@@ -178,6 +178,7 @@ private:
     std::vector<std::string> m_images;
 };
 
+// Every file the script read (itself, its includes and its pictures), for the build's dependency list.
 std::vector<std::string> Parser::Inputs() const
 {
     std::vector<std::string> inputs{m_lex.File()};
@@ -253,6 +254,7 @@ std::u16string Parser::Text(const char* what)
 
 // BEGIN or '{', and END or '}'.
 bool Parser::BlockStart() { return Accept("BEGIN") || Accept("{"); }
+// Whether the next word ends a block (END or a closing brace), taking it.
 bool Parser::BlockEnd() { return Accept("END") || Accept("}"); }
 
 // Reads the whole script, statement by statement.

@@ -16,12 +16,15 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;  // the smallest header with the fields we read
 constexpr uint32_t kCompressionNone = 0;
 
+// A little-endian 16-bit field of the file; the caller has checked the size.
 uint32_t Read16(const std::vector<unsigned char>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+// A little-endian 32-bit field of the file; the caller has checked the size.
 uint32_t Read32(const std::vector<unsigned char>& b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
+// An opaque pixel of the three channels.
 uint32_t Opaque(uint32_t blue, uint32_t green, uint32_t red) { return 0xFF000000u | (red << 16) | (green << 8) | blue; }
 
 // One pixel of a stored row: a palette index for 1, 4 and 8 bits, the colour itself above.
@@ -42,6 +45,8 @@ uint32_t PixelAt(const unsigned char* row, int x, int bits, const std::vector<ui
     return palette[index];
 }
 
+// Reads an uncompressed BMP of 1, 4, 8, 24 or 32 bits into ARGB pixels; false with the reason
+// otherwise.
 bool ReadBmp(const std::vector<unsigned char>& file, Image* image, std::string* error)
 {
     if (file.size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') {
@@ -107,6 +112,7 @@ bool ReadBmp(const std::vector<unsigned char>& file, Image* image, std::string* 
     return true;
 }
 
+// Reads a PNG into ARGB pixels; false with cairo's reason when it cannot.
 bool ReadPng(const std::string& path, Image* image, std::string* error)
 {
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());

@@ -14,6 +14,7 @@ namespace rc {
 
 namespace {
 
+// The whole file; false when it cannot be read.
 bool ReadWhole(const std::string& path, std::string* out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -24,9 +25,12 @@ bool ReadWhole(const std::string& path, std::string* out)
     return true;
 }
 
+// Whether the character may start a name.
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+// Whether the character may continue a name.
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// The directory part of a path, with its slash; empty for a bare name.
 std::string DirectoryOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');

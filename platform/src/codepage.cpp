@@ -64,6 +64,8 @@ private:
     iconv_t cd_;
 };
 
+// Hands a conversion's result out as the conversion calls do: its length alone for a size of 0, an
+// error when the buffer is short.
 int Deliver(const void* data, size_t units, size_t unitSize, void* dest, int destSize)
 {
     if (units > static_cast<size_t>(INT32_MAX)) {

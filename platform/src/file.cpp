@@ -17,6 +17,7 @@ struct File {
     int fd;
 };
 
+// The open(2) flags of an access mask and a creation disposition.
 int OpenFlags(DWORD access, DWORD disposition)
 {
     int flags = (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
@@ -28,6 +29,7 @@ int OpenFlags(DWORD access, DWORD disposition)
     }
 }
 
+// The error code GetLastError reports for an errno.
 DWORD ErrorFromErrno(int e)
 {
     switch (e) {
@@ -39,6 +41,7 @@ DWORD ErrorFromErrno(int e)
     }
 }
 
+// The file a handle stands for; null for a null or invalid handle.
 File* AsFile(HANDLE h) { return (h && h != INVALID_HANDLE_VALUE) ? static_cast<File*>(h) : nullptr; }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 
 enum class Length { None, Char, Short, Long, LongLong, Size, IntMax, PtrDiff, LongDouble };
 
+// Reads a length modifier (hh, h, l, ll, z, j ...) at p and steps past it.
 Length ReadLength(const char*& p)
 {
     switch (*p) {
@@ -40,6 +41,7 @@ const char* LengthText(Length length)
     }
 }
 
+// A wide %S argument in the ANSI code page; (null) for a null pointer.
 std::string WideInAnsi(const char16_t* wide)
 {
     if (!wide) return "(null)";
@@ -66,6 +68,7 @@ void Append(std::string* out, const std::string& spec, T value)
     out->append(big.data(), static_cast<size_t>(n));
 }
 
+// Formats one integer argument of the length and signedness given.
 void AppendInteger(std::string* out, const std::string& spec, Length length, bool isSigned, va_list& args)
 {
     switch (length) {

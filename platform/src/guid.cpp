@@ -5,6 +5,7 @@
 
 namespace {
 
+// Exactly digits hex digits at text as a number; false at any other character.
 bool ParseHex(const char* text, int digits, uint64_t* value)
 {
     uint64_t v = 0;

@@ -22,6 +22,7 @@ struct Heap {
     bool Fits(SIZE_T extra) const { return maximum == 0 || (extra <= maximum && inUse <= maximum - extra); }
 };
 
+// The heap a handle stands for.
 Heap* AsHeap(HANDLE h) { return static_cast<Heap*>(h); }
 
 // The serialisation a heap was created with, or none for HEAP_NO_SERIALIZE.
@@ -43,6 +44,7 @@ private:
     bool locked_;
 };
 
+// Allocates a block the heap's limit still allows (zeroed when asked) and records it; the lock is held.
 void* AllocateLocked(Heap* heap, DWORD flags, SIZE_T bytes)
 {
     if (!heap->Fits(bytes)) return nullptr;

@@ -26,6 +26,7 @@ namespace {
 
 std::recursive_mutex g_modulesLock;
 
+// Every loaded module by its loader record; never freed, so it outlives the statics that may still use it.
 std::map<const link_map*, std::unique_ptr<ModuleRecord>>& Modules()
 {
     static auto* modules = new std::map<const link_map*, std::unique_ptr<ModuleRecord>>;
@@ -38,6 +39,7 @@ const link_map* MapOf(void* dl)
     return dlinfo(dl, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
 }
 
+// The canonical path of a file; the path as given when it cannot be resolved.
 std::string ResolvedPath(const char* path)
 {
     char buffer[PATH_MAX];
@@ -54,6 +56,7 @@ ModuleRecord* FindRecord(HMODULE module)
     return nullptr;
 }
 
+// Copies a path out as GetModuleFileName does: cut to the buffer, with ERROR_INSUFFICIENT_BUFFER when cut.
 DWORD CopyPath(const std::string& path, LPWSTR buffer, DWORD size)
 {
     const std::u16string wide = platform::Widen(path);

@@ -10,6 +10,7 @@ namespace platform {
 
 namespace {
 
+// Whether s begins with p.
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 // "LPT1:" -> 1 for the prefix "LPT"; 0 when the name is not that port.

@@ -28,6 +28,7 @@ namespace {
 RegistryKey g_machine{0, "", KEY_ALL_ACCESS, true};
 RegistryKey g_user{1, "", KEY_ALL_ACCESS, true};
 
+// Whose key it is: nobody's in the machine hive (0), the login's in the user hive.
 std::string Owner(int hive)
 {
     if (hive == 0) return "";
@@ -35,6 +36,7 @@ std::string Owner(int hive)
     return std::to_string(geteuid());
 }
 
+// A key path without leading or trailing backslashes.
 std::string Trim(std::string path)
 {
     while (!path.empty() && path.front() == '\\') path.erase(path.begin());
@@ -42,6 +44,7 @@ std::string Trim(std::string path)
     return path;
 }
 
+// The path of subKey below base, as the store files it.
 std::string Join(const std::string& base, LPCWSTR subKey)
 {
     const std::string sub = Trim(platform::Narrow(subKey));
@@ -49,12 +52,16 @@ std::string Join(const std::string& base, LPCWSTR subKey)
     return sub.empty() ? base : base + "\\" + sub;
 }
 
+// A value's name as stored (UTF-8).
 std::string ValueName(LPCWSTR name) { return platform::Narrow(name); }
 
+// The process's store; null when it cannot be opened.
 platform::Store* OpenStore() { return platform::Store::Get(); }
 
+// Rows the last statement changed: 0 means nothing matched.
 int Changes(platform::Store* store) { return sqlite3_changes(store->db()); }
 
+// Whether the key exists; a hive's root always does.
 bool KeyExists(platform::Store* store, int hive, const std::string& path)
 {
     if (path.empty()) return true;
@@ -77,6 +84,7 @@ bool CreateKeyPath(platform::Store* store, int hive, const std::string& path, bo
     return true;
 }
 
+// Whether the handle is an open key of one of the two hives.
 bool Valid(HKEY key) { return key && (key->hive == 0 || key->hive == 1); }
 
 // Immediate sub-key names of a key, in name order.
@@ -95,6 +103,7 @@ std::vector<std::string> SubKeys(platform::Store* store, const RegistryKey& key)
     return {names.begin(), names.end()};
 }
 
+// Copies a value out as RegQueryValueEx does: size only without a buffer, ERROR_MORE_DATA when it is short.
 LSTATUS CopyOut(const std::string& bytes, BYTE* data, LPDWORD dataSize)
 {
     if (!dataSize) return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
@@ -112,6 +121,7 @@ LSTATUS CopyOut(const std::string& bytes, BYTE* data, LPDWORD dataSize)
     return ERROR_SUCCESS;
 }
 
+// Copies a key or value name out, *size in characters; ERROR_MORE_DATA when the buffer is short.
 LSTATUS CopyName(const std::string& name, LPWSTR out, LPDWORD size)
 {
     const std::u16string wide = platform::Widen(name);
@@ -217,6 +227,7 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 
 namespace {
 
+// Deletes a key with its values; tree takes its sub-keys too, otherwise a key that has any is refused.
 LSTATUS DeleteKey(HKEY key, LPCWSTR subKey, bool tree)
 {
     if (!Valid(key)) return ERROR_INVALID_HANDLE;

@@ -19,6 +19,8 @@ namespace {
 
 std::mutex g_resourcesLock;
 
+// The resource table of every module by its handle; never freed, so it outlives the statics that
+// may still use it.
 std::map<const void*, const ResourceTable*>& Tables()
 {
     static auto* tables = new std::map<const void*, const ResourceTable*>;
@@ -58,6 +60,7 @@ const Entry* FindModuleResource(HMODULE module, UINT id, const Entry* ResourceTa
     return entry;
 }
 
+// A version DWORD packed from four words: the high pair or the low pair.
 DWORD PackVersion(const WORD v[4], bool high) { return high ? MAKELONG(v[1], v[0]) : MAKELONG(v[3], v[2]); }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct PrinterHandle {
 std::mutex g_handleLock;
 std::set<PrinterHandle*> g_handles;
 
+// The live handle h stands for; null for a closed, foreign or forged one.
 PrinterHandle* Lookup(HANDLE h)
 {
     std::lock_guard guard(g_handleLock);
@@ -41,6 +42,7 @@ PrinterHandle* Lookup(HANDLE h)
     return p;
 }
 
+// A new handle on the named printer, with the access it was opened for.
 HANDLE NewHandle(const std::string& name, ACCESS_MASK access)
 {
     auto* p = new PrinterHandle{kHandleMagic, name, access};
@@ -49,20 +51,24 @@ HANDLE NewHandle(const std::string& name, ACCESS_MASK access)
     return p;
 }
 
+// The name jobs and saved settings are filed under: the login, else the numeric user id.
 std::string UserName()
 {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return pw->pw_name;
     return std::to_string(geteuid());
 }
 
+// An administrator may write the store; LUMENO_ADMIN=0 plays a plain user in tests and demos.
 bool IsAdministrator(platform::Store* store)
 {
     if (const char* admin = std::getenv("LUMENO_ADMIN"); admin && std::strcmp(admin, "0") == 0) return false;
     return access(store->path().c_str(), W_OK) == 0;
 }
 
+// UTF-8 of a wide API string, short because every row call needs it.
 std::string N(LPCWSTR text) { return platform::Narrow(text); }
 
+// Whether a printer of that name is installed.
 bool PrinterExists(platform::Store* store, const std::string& name)
 {
     platform::Statement q(store->db(), "SELECT 1 FROM printers WHERE name=?");
@@ -220,6 +226,7 @@ bool UserDevMode(platform::Store* store, const std::string& printer, std::string
     return !q.failed() && StoredDevModeIntact(*devmode);
 }
 
+// Packs a PRINTER_INFO_1 record, its strings in the caller's buffer behind the records.
 void FillInfo1(Packer& p, const PrinterRow& r, BYTE* at)
 {
     auto* info = reinterpret_cast<PRINTER_INFO_1W*>(at);
@@ -229,6 +236,7 @@ void FillInfo1(Packer& p, const PrinterRow& r, BYTE* at)
     if (info) *info = {PRINTER_ENUM_ICON8, desc, name, comment};
 }
 
+// Packs a PRINTER_INFO_2 record: the full description a properties sheet reads.
 void FillInfo2(Packer& p, const PrinterRow& r, BYTE* at)
 {
     auto* info = reinterpret_cast<PRINTER_INFO_2W*>(at);
@@ -251,6 +259,7 @@ void FillInfo2(Packer& p, const PrinterRow& r, BYTE* at)
     if (info) *info = v;
 }
 
+// Packs a PRINTER_INFO_4 record: name and attributes only, the cheap enumeration.
 void FillInfo4(Packer& p, const PrinterRow& r, BYTE* at)
 {
     auto* info = reinterpret_cast<PRINTER_INFO_4W*>(at);
@@ -258,6 +267,7 @@ void FillInfo4(Packer& p, const PrinterRow& r, BYTE* at)
     if (info) *info = {name, nullptr, r.attributes};
 }
 
+// The fixed size of one record of a PRINTER_INFO level; 0 for a level not served.
 size_t InfoSize(DWORD level)
 {
     switch (level) {
@@ -270,6 +280,7 @@ size_t InfoSize(DWORD level)
     }
 }
 
+// The store's one-file-a-line text as a double-NUL-ended wide list.
 std::u16string MultiSz(const std::string& lines)
 {
     // Kept in the store one file a line.
@@ -288,6 +299,7 @@ std::u16string MultiSz(const std::string& lines)
     return out;
 }
 
+// A double-NUL-ended wide list as the store keeps it, one entry a line.
 std::string Lines(LPCWSTR multiSz)
 {
     std::string out;
@@ -298,6 +310,7 @@ std::string Lines(LPCWSTR multiSz)
     return out;
 }
 
+// The store, or null with ERROR_CANTOPEN set for the caller to return.
 platform::Store* StoreOrFail()
 {
     platform::Store* store = platform::Store::Get();
@@ -305,12 +318,14 @@ platform::Store* StoreOrFail()
     return store;
 }
 
+// Sets the error for GetLastError and answers false, so a failing call is one line.
 bool Fail(DWORD error)
 {
     SetLastError(error);
     return false;
 }
 
+// Rows the last statement changed: 0 means the name did not match.
 int Changes(platform::Store* store) { return sqlite3_changes(store->db()); }
 
 struct BuiltinForm {
@@ -333,6 +348,7 @@ struct FormRow {
     FORM_INFO_1W info;
 };
 
+// The built-in forms first, then those the administrator added, in the order added.
 std::vector<FormRow> AllForms(platform::Store* store)
 {
     std::vector<FormRow> forms;

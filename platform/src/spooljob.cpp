@@ -58,6 +58,7 @@ std::map<HANDLE, Job*> g_jobs;
 
 std::string g_jobOwner;  // set by a host printing for someone else
 
+// The job's owner: the one a caller named, else the login, else the numeric user id.
 std::string UserName()
 {
     if (!g_jobOwner.empty()) return g_jobOwner;
@@ -65,6 +66,7 @@ std::string UserName()
     return std::to_string(geteuid());
 }
 
+// The machine's name for the job's banner and accounting; localhost when it has none.
 std::string HostName()
 {
     char host[256] = {};
@@ -72,6 +74,7 @@ std::string HostName()
     return host;
 }
 
+// The open job h stands for; null once it ended or for a foreign handle.
 Job* Find(HANDLE h)
 {
     std::lock_guard guard(g_jobLock);
@@ -82,6 +85,7 @@ Job* Find(HANDLE h)
 // A full disk or device is told apart from other write failures, so the user knows the cure.
 DWORD WriteError(int error) { return error == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE; }
 
+// Writes the job's buffered bytes out; a failed write marks the job failed with its error.
 bool FlushBuffer(Job* job)
 {
     size_t done = 0;
@@ -99,6 +103,7 @@ bool FlushBuffer(Job* job)
     return true;
 }
 
+// Writes every byte, across short writes and interruptions; false on an error.
 bool WriteAll(int fd, const char* data, size_t size)
 {
     while (size) {
@@ -207,6 +212,7 @@ int ConnectSocketPort(const std::string& port)
     return fd;
 }
 
+// Sends a finished spool file to the socket port it was printed to; false leaves job->error set.
 bool SendSpoolFile(Job* job)
 {
     const int in = ::open(job->spoolPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -243,6 +249,7 @@ void Destroy(Job* job)
     delete job;
 }
 
+// The spooler error for a target file that cannot be opened.
 DWORD OpenError(int error)
 {
     return error == ENOENT ? ERROR_PATH_NOT_FOUND : error == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTOPEN;
@@ -265,6 +272,7 @@ bool OpenSpoolFile(Job* job)
     return true;
 }
 
+// Opens where the job goes (standard output, a file, a pipe or a spool file), as the port names it.
 bool OpenTarget(Job* job)
 {
     platform::PortTarget target;

@@ -16,6 +16,7 @@ namespace {
 std::mutex g_cacheLock;
 std::map<std::pair<sqlite3*, std::string>, std::vector<sqlite3_stmt*>> g_cache;
 
+// A prepared statement of the same text on the database, taken from the cache; null when none is free.
 sqlite3_stmt* TakeCached(sqlite3* db, const char* sql)
 {
     std::lock_guard guard(g_cacheLock);

@@ -53,6 +53,7 @@ CREATE TABLE IF NOT EXISTS jobs (
   bytes INTEGER NOT NULL);
 )sql";
 
+// Creates every missing directory of the path; false when one cannot be made.
 bool MakeDirectories(const std::string& path)
 {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
@@ -63,6 +64,7 @@ bool MakeDirectories(const std::string& path)
     return true;
 }
 
+// Runs SQL without results; false with the database's message in *error.
 bool Exec(sqlite3* db, const char* sql, std::string* error)
 {
     char* message = nullptr;

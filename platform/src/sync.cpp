@@ -23,6 +23,7 @@ void LeaveCriticalSection(LPCRITICAL_SECTION cs)
 }
 
 namespace {
+// Atomic access to a volatile LONG, as the Interlocked calls give.
 std::atomic_ref<LONG> Ref(volatile LONG* value) { return std::atomic_ref<LONG>(*const_cast<LONG*>(value)); }
 }  // namespace
 

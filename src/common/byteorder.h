@@ -15,6 +15,7 @@ public:
 
     ByteReader(const void* p, size_t cb) : m_p(static_cast<const BYTE*>(p)), m_cb(cb) {}
 
+    BYTE Byte(size_t off) { return static_cast<BYTE>(Read(off, 1)); }
     WORD Word(size_t off) { return static_cast<WORD>(Read(off, 2)); }
     DWORD Dword(size_t off) { return Read(off, 4); }
 

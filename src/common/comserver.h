@@ -12,6 +12,20 @@
 #include "platform/com.h"
 #include "platform/sync.h"
 
+// Hands a newly made COM object out as riid and drops the maker's own reference; a null object
+// (the private heap is full) is logged by its name and answered E_OUTOFMEMORY.
+template <typename T>
+HRESULT HandOutNew(T* pNew, const char* name, REFIID riid, void** ppv)
+{
+    if (!pNew) {
+        KTPS_LOG(DBG_ERROR, "cannot create the %s.\n", name);
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT hr = pNew->QueryInterface(riid, ppv);
+    pNew->Release();
+    return hr;
+}
+
 template <typename Server>
 class ClassFactory final : public HeapObject, public IClassFactory {
 public:
@@ -46,14 +60,7 @@ public:
             KTPS_LOG(DBG_ERROR, "non-Null pUnknownOuter.\n");
             return CLASS_E_NOAGGREGATION;
         }
-        auto* pObject = new typename Server::Object;
-        if (!pObject) {
-            KTPS_LOG(DBG_ERROR, "cannot create the %s.\n", Server::kObjectName);
-            return E_OUTOFMEMORY;
-        }
-        const HRESULT hr = pObject->QueryInterface(riid, ppv);
-        pObject->Release();
-        return hr;
+        return HandOutNew(new typename Server::Object, Server::kObjectName, riid, ppv);
     }
 
     // Keeps the module loaded while locked.
@@ -88,14 +95,7 @@ HRESULT ServerGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
         KTPS_LOG(DBG_ERROR, "unsupported class id.\n");
         return CLASS_E_CLASSNOTAVAILABLE;
     }
-    auto* pFactory = new ClassFactory<Server>;
-    if (!pFactory) {
-        KTPS_LOG(DBG_ERROR, "cannot create the %s.\n", Server::kFactoryName);
-        return E_OUTOFMEMORY;
-    }
-    const HRESULT hr = pFactory->QueryInterface(riid, ppv);
-    pFactory->Release();
-    return hr;
+    return HandOutNew(new ClassFactory<Server>, Server::kFactoryName, riid, ppv);
 }
 
 // DllCanUnloadNow: the module may go once no lock is held; live objects do not count.
@@ -104,3 +104,15 @@ HRESULT ServerCanUnloadNow()
 {
     return Server::Locks() == 0 ? S_OK : S_FALSE;
 }
+
+// Defines the module's three exports on its Server type; each plug-in module has exactly one.
+#define LUMENO_COM_SERVER_EXPORTS(Server)                                                          \
+    LUMENO_EXPORT BOOL DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)                       \
+    {                                                                                              \
+        return ServerDllMain(hInstance, dwReason);                                                 \
+    }                                                                                              \
+    LUMENO_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)             \
+    {                                                                                              \
+        return ServerGetClassObject<Server>(rclsid, riid, ppv);                                    \
+    }                                                                                              \
+    LUMENO_EXPORT HRESULT DllCanUnloadNow() { return ServerCanUnloadNow<Server>(); }

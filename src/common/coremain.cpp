@@ -22,6 +22,8 @@ DWORD ReadDriverDword(LPCWSTR pszName)
     return (status == ERROR_SUCCESS && dwType == REG_DWORD && dwSize == sizeof(dwValue)) ? dwValue : 0;
 }
 
+// Keeps the module's own directory, where its resources and the model library lie; false when the
+// path is too long.
 bool StoreModulePath()
 {
     WCHAR szPath[MAX_PATH + 1] = {};

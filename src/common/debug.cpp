@@ -21,6 +21,7 @@ const char* FileNameOf(const char* pszPath)
     return pszName;
 }
 
+// The front of a log line: level, source file and line when known, and the context, cut to the line limit.
 std::string BuildPrefix(DWORD dwLevel, const char* pszSourcePath, int nLine, const char* pszContext)
 {
     std::string prefix = platform::Format("KTPS[%s]: ", kLevelNames[dwLevel]);
@@ -30,6 +31,7 @@ std::string BuildPrefix(DWORD dwLevel, const char* pszSourcePath, int nLine, con
     return prefix;
 }
 
+// Appends the line, stamped with the local time, to the module's log file.
 void WriteLogLine(std::string line)
 {
     SYSTEMTIME st{};

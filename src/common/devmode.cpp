@@ -485,6 +485,53 @@ BOOL MergePrivateDevmode(OEMPrivateDevmode* pTarget, const OEMPrivateDevmode* pS
     return TRUE;
 }
 
+namespace {
+
+// Steps a body of the given version in A up to the current one, one version a step; the
+// current body ends in B. False for a version it does not know.
+bool UpgradeBody(BYTE* pA, BYTE* pB, DWORD dwVersion)
+{
+    for (;;) {
+        if (dwVersion == kVersion0010) {
+            Convert0010To0020(pA, pB);
+            std::memcpy(pA, pB, kBodySize0020);
+            dwVersion = kVersion0020;
+        } else if (dwVersion == kVersion0020) {
+            std::memset(pB, 0, kBodySize0030);
+            std::memcpy(pB, pA, kBodySize0020);
+            std::memcpy(pA, pB, kBodySize0030);
+            dwVersion = kVersion0030;
+        } else if (dwVersion == kVersion0030) {
+            Convert0030To0040(pA, pB);
+            std::memcpy(pA, pB, kBodySize0040);
+            dwVersion = kVersion0040;
+        } else if (dwVersion == kVersion0040) {
+            std::memset(pB, 0, OEM_PRIVATE_DEVMODE_BODY);
+            std::memcpy(pB, pA, kBodySize0040);
+            return true;
+        } else {
+            return false;
+        }
+    }
+}
+
+// Copies a converted body into the target, which must itself be a current record (else it gets
+// the defaults), no further than the target and cbCopy reach.
+void StoreConvertedBody(OEMPrivateDevmode* pTarget, const BYTE* pBody, DWORD cbCopy)
+{
+    if (pTarget->dwVersion != OEM_DEVMODE_VERSION) {
+        KTPS_LOG(DBG_ERROR, "Unknown OEM Private DEVMODE signature.\n");
+        InitPrivateDevmode(pTarget);
+        return;
+    }
+    DWORD cbTarget = pTarget->dwSize;
+    if (cbTarget > OEM_PRIVATE_DEVMODE_SIZE) cbTarget = OEM_PRIVATE_DEVMODE_SIZE;
+    if (cbTarget > cbCopy) cbTarget = cbCopy;
+    if (cbTarget > kHeader) std::memcpy(BodyOf(pTarget), pBody, cbTarget - kHeader);
+}
+
+}  // namespace
+
 // Brings a record of any earlier version into the current layout; always succeeds, falling
 // back to the defaults for a record it cannot read.
 BOOL ConvertPrivateDevmode(OEMPrivateDevmode* pTarget, const void* pSourceRecord, DWORD cbCopy)
@@ -525,45 +572,8 @@ BOOL ConvertPrivateDevmode(OEMPrivateDevmode* pTarget, const void* pSourceRecord
     if (dwSrcSize > kMaxSourceSize) cbBody = kWorkSize;
     std::memcpy(pA, pSource + kHeader, cbBody);
 
-    // The version chain, one version a step, up to the 0040 body.
-    DWORD dwVersion = dwSrcVersion;
-    bool bConverted = false;
-    for (;;) {
-        if (dwVersion == kVersion0010) {
-            Convert0010To0020(pA, pB);
-            std::memcpy(pA, pB, kBodySize0020);
-            dwVersion = kVersion0020;
-        } else if (dwVersion == kVersion0020) {
-            std::memset(pB, 0, kBodySize0030);
-            std::memcpy(pB, pA, kBodySize0020);
-            std::memcpy(pA, pB, kBodySize0030);
-            dwVersion = kVersion0030;
-        } else if (dwVersion == kVersion0030) {
-            Convert0030To0040(pA, pB);
-            std::memcpy(pA, pB, kBodySize0040);
-            dwVersion = kVersion0040;
-        } else if (dwVersion == kVersion0040) {
-            std::memset(pB, 0, OEM_PRIVATE_DEVMODE_BODY);
-            std::memcpy(pB, pA, kBodySize0040);
-            bConverted = true;
-            break;
-        } else {
-            InitPrivateDevmode(pTarget);
-            break;
-        }
-    }
-    // Into the target, which must itself be a current record.
-    if (bConverted) {
-        if (pTarget->dwVersion != OEM_DEVMODE_VERSION) {
-            KTPS_LOG(DBG_ERROR, "Unknown OEM Private DEVMODE signature.\n");
-            InitPrivateDevmode(pTarget);
-        } else {
-            DWORD cbTarget = pTarget->dwSize;
-            if (cbTarget > OEM_PRIVATE_DEVMODE_SIZE) cbTarget = OEM_PRIVATE_DEVMODE_SIZE;
-            if (cbTarget > cbCopy) cbTarget = cbCopy;
-            if (cbTarget > kHeader) std::memcpy(BodyOf(pTarget), pB, cbTarget - kHeader);
-        }
-    }
+    if (UpgradeBody(pA, pB, dwSrcVersion)) StoreConvertedBody(pTarget, pB, cbCopy);
+    else InitPrivateDevmode(pTarget);
     MemFree(pA);
     MemFree(pB);
     return TRUE;

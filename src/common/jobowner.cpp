@@ -15,6 +15,7 @@ struct OwnerKitState {
 };
 OwnerKitState g_OwnerKit;
 
+// Leaves an empty string in the caller's buffer when there is one.
 void SetEmpty(LPSTR pszOut, DWORD cbOut)
 {
     if (pszOut && cbOut) pszOut[0] = '\0';
@@ -38,12 +39,14 @@ bool Finish(DWORD dwResult, LPSTR pszOut, DWORD cbOut, DWORD cbWritten)
     return true;
 }
 
+// The empty account record: no fields, the flags an absent value reads as.
 void InitJobAccountRecord(JobAccountRecord* pRecord)
 {
     std::memset(pRecord, 0, sizeof(*pRecord));
     pRecord->dwFlags = JOB_ACCOUNT_FLAGS_ABSENT;
 }
 
+// Copies text into a fixed wide field, cut to its capacity.
 void CopyWide(WCHAR* pField, size_t cch, LPCWSTR pszText)
 {
     lstrcpynW(pField, pszText, static_cast<int>(cch));

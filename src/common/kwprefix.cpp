@@ -10,6 +10,7 @@
 
 namespace {
 
+// Copies a string out, cut to the buffer (source and buffer may overlap).
 void CopyCut(LPCSTR pszSource, LPSTR pszOut, DWORD cbOut)
 {
     if (!pszOut || cbOut == 0) return;
@@ -18,6 +19,8 @@ void CopyCut(LPCSTR pszSource, LPSTR pszOut, DWORD cbOut)
     pszOut[n] = '\0';
 }
 
+// The keyword with its two-letter prefix from replaced by to (unchanged when it lacks that
+// prefix), cut to the buffer; empty for no keyword.
 void Replace(LPCSTR pszKeyword, const char* pszFrom, const char* pszTo, LPSTR pszOut, DWORD cbOut)
 {
     if (!pszOut || cbOut == 0) return;

@@ -16,6 +16,8 @@ constexpr DWORD kHeaderSize = sizeof(MemBlock);
 std::mutex g_heapNumbersLock;
 std::vector<HANDLE> g_heapNumbers;
 
+// The small number a block header keeps for its heap, allocated on first use: a header has 32 bits,
+// a handle may not fit.
 DWORD HeapNumber(HANDLE hHeap)
 {
     std::lock_guard guard(g_heapNumbersLock);
@@ -25,16 +27,21 @@ DWORD HeapNumber(HANDLE hHeap)
     return static_cast<DWORD>(g_heapNumbers.size());
 }
 
+// The heap a header's number stands for; null for a number never handed out.
 HANDLE HeapFromNumber(DWORD dwNumber)
 {
     std::lock_guard guard(g_heapNumbersLock);
     return (dwNumber >= 1 && dwNumber <= g_heapNumbers.size()) ? g_heapNumbers[dwNumber - 1] : nullptr;
 }
 
+// The low 32 bits of an address, as the block header and the log keep addresses.
 DWORD Low32(const void* p) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(p)); }
+// The caller's bytes behind a block's header.
 BYTE* DataOf(MemBlock* pBlock) { return reinterpret_cast<BYTE*>(pBlock) + kHeaderSize; }
+// The header in front of a caller's bytes.
 MemBlock* HeaderOf(void* pData) { return reinterpret_cast<MemBlock*>(static_cast<BYTE*>(pData) - kHeaderSize); }
 
+// Stamps a block's header: signature, heap, size and its own data address, which validation checks.
 void FillHeader(MemBlock* pBlock, HANDLE hHeap, DWORD dwSize)
 {
     pBlock->dwSignature = MEMBLOCK_SIGNATURE;
@@ -43,6 +50,7 @@ void FillHeader(MemBlock* pBlock, HANDLE hHeap, DWORD dwSize)
     pBlock->dwData = Low32(DataOf(pBlock));
 }
 
+// A block of dwSize bytes behind its header on the heap (the core's when none is given); null on failure.
 MemBlock* allocMemBlock(HANDLE hHeap, DWORD dwSize, bool bZero)
 {
     if (!hHeap) hHeap = g_Core.hHeap;
@@ -52,6 +60,7 @@ MemBlock* allocMemBlock(HANDLE hHeap, DWORD dwSize, bool bZero)
     return pBlock;
 }
 
+// Frees a block through its header; false (and an INFO line) for bytes that are not a live block.
 bool freeMemBlock(void* pData)
 {
     MemBlock* pBlock = HeaderOf(pData);
@@ -62,6 +71,7 @@ bool freeMemBlock(void* pData)
     return HeapFree(HeapFromNumber(pBlock->dwHeap), 0, pBlock) != FALSE;
 }
 
+// Resizes a block on its own heap, in place unless bMayMove; null when the heap refuses.
 MemBlock* reallocMemBlock(MemBlock* pOld, DWORD dwNewSize, bool bMayMove)
 {
     HANDLE hHeap = HeapFromNumber(pOld->dwHeap);

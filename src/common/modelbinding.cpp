@@ -5,6 +5,7 @@
 
 namespace {
 
+// The model library's path: the module's directory, the name from the module's strings and .fpl.
 bool BuildModelLibraryPath(LPWSTR pszPath, int cchPath)
 {
     WCHAR szName[257] = {};

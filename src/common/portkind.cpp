@@ -2,8 +2,10 @@
 
 namespace {
 
+// Whether the character is an ASCII digit.
 bool IsDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 
+// Whether the wide string begins with the prefix, case-sensitive.
 bool StartsWith(LPCWSTR psz, LPCWSTR pszPrefix)
 {
     while (*pszPrefix)

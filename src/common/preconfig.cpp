@@ -52,6 +52,7 @@ const ConfigKey kConfigKeys[] = {
     {"Duplex", "Duplex", {"None", "DuplexNoTumble", "DuplexTumble"}},
 };
 
+// The text without leading and trailing blanks.
 std::string Trim(const std::string& s)
 {
     const size_t a = s.find_first_not_of(" \t\r");
@@ -60,6 +61,7 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a + 1);
 }
 
+// Whether two names are the same regardless of case.
 bool Same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 const Macro* FindMacro(const std::string& key)

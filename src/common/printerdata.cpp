@@ -67,8 +67,10 @@ bool FindKey(const std::vector<std::u16string>& list, const std::u16string& key,
     return false;
 }
 
+// Logs one failure with its number.
 void Log(const char* pszFormat, DWORD dwArg) { KTPS_LOG(DBG_ERROR, pszFormat, dwArg); }
 
+// The two wide strings joined; a null one counts as empty.
 std::u16string Concat(LPCWSTR a, LPCWSTR b) { return std::u16string(a ? a : u"") + (b ? b : u""); }
 
 // The OEMPrinterID of one printer, empty when it has none.

@@ -7,6 +7,7 @@ namespace {
 constexpr char kKey[4] = {'k', 'd', 'm', 'b'};
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// The 6-bit value of a base64 character; -1 for anything else.
 int Base64Value(char c)
 {
     if (c >= 'A' && c <= 'Z') return c - 'A';

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/byteorder.h"
 #include "common/debug.h"
 #include "common/textconv.h"
 
@@ -20,6 +21,7 @@ namespace {
 // Decimal value of an 8-bit text (as far as it reads).
 LONG Decimal(const char* psz) { return static_cast<LONG>(std::strtol(psz, nullptr, 10)); }
 
+// 8-bit text of a value's bytes, up to its first NUL.
 std::string TextOf(const void* pIn, DWORD cbIn)
 {
     const char* p = static_cast<const char*>(pIn);
@@ -27,6 +29,7 @@ std::string TextOf(const void* pIn, DWORD cbIn)
     return std::string(p, pEnd ? static_cast<const char*>(pEnd) - p : cbIn);
 }
 
+// Wide text of a value's bytes, up to its first NUL.
 std::u16string WideOf(const void* pIn, DWORD cbIn)
 {
     std::u16string out;
@@ -39,6 +42,7 @@ std::u16string WideOf(const void* pIn, DWORD cbIn)
     return out;
 }
 
+// Wide text in the ANSI code page.
 std::string Narrow8(const std::u16string& wide)
 {
     if (wide.empty()) return "";
@@ -47,6 +51,7 @@ std::string Narrow8(const std::u16string& wide)
     return out.data();
 }
 
+// ANSI text widened.
 std::u16string Widen8(const std::string& text)
 {
     if (text.empty()) return u"";
@@ -55,6 +60,7 @@ std::u16string Widen8(const std::string& text)
     return out.data();
 }
 
+// Copies text out with its terminator, cut to fit; false for an empty buffer.
 bool PutText(const std::string& text, void* pOut, DWORD cbOut)
 {
     if (cbOut == 0) return false;
@@ -64,6 +70,7 @@ bool PutText(const std::string& text, void* pOut, DWORD cbOut)
     return true;
 }
 
+// Copies wide text out with its terminator, cut to fit; false for a buffer without room for one.
 bool PutWide(const std::u16string& text, void* pOut, DWORD cbOut)
 {
     if (cbOut < 2) return false;
@@ -73,6 +80,7 @@ bool PutWide(const std::u16string& text, void* pOut, DWORD cbOut)
     return true;
 }
 
+// Stores a number in the output type's width; false when the buffer is too small for it.
 bool PutNumber(DWORD dmTypeOut, LONGLONG value, void* pOut, DWORD cbOut)
 {
     switch (dmTypeOut) {
@@ -99,6 +107,35 @@ bool PutNumber(DWORD dmTypeOut, LONGLONG value, void* pOut, DWORD cbOut)
     }
 }
 
+// The stored value of a numeric type as a number, widened by its type's sign; text types give
+// 0. False when the value is shorter than its type.
+bool StoredNumber(DWORD dwType, const void* pIn, DWORD cbIn, LONGLONG* pNumber)
+{
+    ByteReader r(pIn, cbIn);
+    switch (dwType) {
+    case DMT_BOOL:
+    case DMT_DWORD: *pNumber = r.Dword(0); break;
+    case DMT_LONG: *pNumber = static_cast<LONG>(r.Dword(0)); break;
+    case DMT_BYTE: *pNumber = r.Byte(0); break;
+    case DMT_CHAR: *pNumber = static_cast<signed char>(r.Byte(0)); break;
+    case DMT_WORD: *pNumber = r.Word(0); break;
+    case DMT_SHORT: *pNumber = static_cast<SHORT>(r.Word(0)); break;
+    default: *pNumber = 0; break;
+    }
+    return r.Ok();
+}
+
+// A number as text: unsigned for the unsigned types, signed for the others.
+std::string NumberText(DWORD dwType, LONGLONG number)
+{
+    char sz[32];
+    if (dwType == DMT_BYTE || dwType == DMT_WORD || dwType == DMT_DWORD)
+        std::snprintf(sz, sizeof sz, "%u", static_cast<unsigned>(number));
+    else
+        std::snprintf(sz, sizeof sz, "%d", static_cast<int>(number));
+    return sz;
+}
+
 }  // namespace
 
 bool ConvertDmValue(DWORD dwTypeIn, const void* pIn, DWORD cbIn, DWORD dmTypeOut, void* pOut, DWORD cbOut)
@@ -111,24 +148,7 @@ bool ConvertDmValue(DWORD dwTypeIn, const void* pIn, DWORD cbIn, DWORD dmTypeOut
     }
     // The stored value as a number, when it is one.
     LONGLONG number = 0;
-    const BYTE* p = static_cast<const BYTE*>(pIn);
-    auto need = [&](DWORD n) { return cbIn >= n; };
-    switch (dwTypeIn) {
-    case DMT_BOOL:
-    case DMT_DWORD:
-        if (!need(4)) return false;
-        number = static_cast<DWORD>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24);
-        break;
-    case DMT_LONG:
-        if (!need(4)) return false;
-        number = static_cast<LONG>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24);
-        break;
-    case DMT_BYTE: if (!need(1)) return false; number = p[0]; break;
-    case DMT_CHAR: if (!need(1)) return false; number = static_cast<signed char>(p[0]); break;
-    case DMT_WORD: if (!need(2)) return false; number = static_cast<WORD>(p[0] | p[1] << 8); break;
-    case DMT_SHORT: if (!need(2)) return false; number = static_cast<SHORT>(p[0] | p[1] << 8); break;
-    default: break;
-    }
+    if (!StoredNumber(dwTypeIn, pIn, cbIn, &number)) return false;
     const bool bText = dwTypeIn == DMT_STRING;
     const bool bWide = dwTypeIn == DMT_WSTRING;
     const std::string text = bText ? TextOf(pIn, cbIn) : std::string();
@@ -163,23 +183,13 @@ bool ConvertDmValue(DWORD dwTypeIn, const void* pIn, DWORD cbIn, DWORD dmTypeOut
         if (dwTypeIn == DMT_BOOL) return PutText(number ? "True" : "False", pOut, cbOut);
         if (bText) return PutText(text, pOut, cbOut);
         if (bWide) return PutText(Narrow8(wide), pOut, cbOut);
-        char sz[32];
-        if (dwTypeIn == DMT_BYTE || dwTypeIn == DMT_WORD || dwTypeIn == DMT_DWORD)
-            std::snprintf(sz, sizeof sz, "%u", static_cast<unsigned>(number));
-        else
-            std::snprintf(sz, sizeof sz, "%d", static_cast<int>(number));
-        return PutText(sz, pOut, cbOut);
+        return PutText(NumberText(dwTypeIn, number), pOut, cbOut);
     }
     default: {  // DMT_WSTRING
         if (dwTypeIn == DMT_BOOL) return PutWide(number ? u"True" : u"False", pOut, cbOut);
         if (bText) return PutWide(Widen8(text), pOut, cbOut);
         if (bWide) return PutWide(wide, pOut, cbOut);
-        char sz[32];
-        if (dwTypeIn == DMT_BYTE || dwTypeIn == DMT_WORD || dwTypeIn == DMT_DWORD)
-            std::snprintf(sz, sizeof sz, "%u", static_cast<unsigned>(number));
-        else
-            std::snprintf(sz, sizeof sz, "%d", static_cast<int>(number));
-        return PutWide(Widen8(sz), pOut, cbOut);
+        return PutWide(Widen8(NumberText(dwTypeIn, number)), pOut, cbOut);
     }
     }
 }

@@ -40,8 +40,10 @@ DWORD SelectTable(DWORD dwFlags)
     return 0;
 }
 
+// Whether the byte starts a double-byte character in code page 932.
 bool IsLeadByte932(BYTE c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// Whether the system converts to the code page at all.
 bool CodePageAvailable(UINT uCodePage)
 {
     char out[8] = {};

@@ -11,15 +11,13 @@ class DocumentMonitor final : public RenderingFunction {
 public:
     LPCSTR Name() const override { return "DocumentMonitor"; }
 
+    // Serves a PreConfig job of a model with the monitor, when the user asked for it.
     HRESULT AttachSystem(IRenderingSystem* pSystem) override
     {
-        const HRESULT hr = RenderingFunction::AttachSystem(pSystem);
-        if (FAILED(hr)) return hr;
-        RenderReaders r(m_hPrinter, ValidPrivate(), m_pCore, m_pdevobj);
-        if (!r.IsValid() || !r.data().IsPreConfig(0) || !r.data().TestCapability(PDCAP_DOCUMENT_MONITOR) ||
-            !r.settings().GetBool("$UseDocumentMonitor", reinterpret_cast<DWORD*>(&m_dwUse)) || !m_dwUse)
-            DetachSystem();
-        return S_OK;
+        return AttachIfServed(pSystem, [this](RenderReaders& r) {
+            return r.data().IsPreConfig(0) && r.data().TestCapability(PDCAP_DOCUMENT_MONITOR) &&
+                   r.settings().GetBool("$UseDocumentMonitor", reinterpret_cast<DWORD*>(&m_dwUse)) && m_dwUse;
+        });
     }
 
 private:

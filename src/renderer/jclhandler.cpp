@@ -14,22 +14,10 @@ class JclHandler final : public RenderingFunction {
 public:
     LPCSTR Name() const override { return "JclHandler"; }
 
+    // Serves a spooled or direct job whose output options can be read, and notes them.
     HRESULT AttachSystem(IRenderingSystem* pSystem) override
     {
-        const HRESULT hr = RenderingFunction::AttachSystem(pSystem);
-        if (FAILED(hr)) return hr;
-        RenderReaders r(m_hPrinter, ValidPrivate(), m_pCore, m_pdevobj);
-        char szFormat[64] = {}, szCtrlD[64] = {}, szMeta[64] = {};
-        if ((m_dwKind != RS_KIND_SERIALIZE && m_dwKind != RS_KIND_DIRECT) || !r.IsValid() ||
-            !r.Option("%OutputFormat", szFormat, sizeof(szFormat)) || !r.Option("%CtrlDAfter", szCtrlD, sizeof(szCtrlD)) ||
-            !r.Option("%MetafileSpooling", szMeta, sizeof(szMeta))) {
-            DetachSystem();
-            return S_OK;
-        }
-        m_bNoJobControl = std::strcmp(szFormat, "EPS") == 0 || std::strcmp(szFormat, "Archive") == 0;
-        m_bCtrlDAfter = std::strcmp(szCtrlD, "False") != 0;
-        m_bMetafile = std::strcmp(szMeta, "True") == 0;
-        return S_OK;
+        return AttachIfServed(pSystem, [this](RenderReaders& r) { return ReadOutputOptions(r); });
     }
 
     HRESULT OnJobHeader() override
@@ -77,6 +65,21 @@ public:
     }
 
 private:
+    // Notes whether the job gets a header at all, a Ctrl-D after it and metafile spooling;
+    // false for a job kind without a header or options that cannot be read.
+    bool ReadOutputOptions(RenderReaders& r)
+    {
+        char szFormat[64] = {}, szCtrlD[64] = {}, szMeta[64] = {};
+        if ((m_dwKind != RS_KIND_SERIALIZE && m_dwKind != RS_KIND_DIRECT) ||
+            !r.Option("%OutputFormat", szFormat, sizeof(szFormat)) || !r.Option("%CtrlDAfter", szCtrlD, sizeof(szCtrlD)) ||
+            !r.Option("%MetafileSpooling", szMeta, sizeof(szMeta)))
+            return false;
+        m_bNoJobControl = std::strcmp(szFormat, "EPS") == 0 || std::strcmp(szFormat, "Archive") == 0;
+        m_bCtrlDAfter = std::strcmp(szCtrlD, "False") != 0;
+        m_bMetafile = std::strcmp(szMeta, "True") == 0;
+        return true;
+    }
+
     bool m_bNoJobControl = false;
     bool m_bCtrlDAfter = false;
     bool m_bMetafile = false;

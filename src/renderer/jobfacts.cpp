@@ -16,7 +16,9 @@ bool CbOwnerName(void* ctx, DWORD dwSource, LPWSTR psz, DWORD cb)
 {
     return static_cast<PrinterDataReader*>(ctx)->Read(u"OEMJobOwnerName", psz, cb, dwSource == 2 ? PDS_PRINTER : dwSource);
 }
+// Whether account mode is on, for the job-owner callbacks.
 bool CbAccountMode(void* ctx) { return static_cast<PrinterDataReader*>(ctx)->GetJobAccountMode(); }
+// The job's account record, for the job-owner callbacks.
 bool CbAccountRecord(void* ctx, BYTE record[JOB_ACCOUNT_RECORD_SIZE])
 {
     static_assert(sizeof(JobAccountRecord) == JOB_ACCOUNT_RECORD_SIZE);
@@ -25,6 +27,7 @@ bool CbAccountRecord(void* ctx, BYTE record[JOB_ACCOUNT_RECORD_SIZE])
     std::memcpy(record, &r, sizeof(r));
     return true;
 }
+// The installable KTSelectID option, for the job-owner callbacks.
 bool CbSelectId(void* ctx, LPSTR psz, DWORD cb)
 {
     return static_cast<PrinterDataReader*>(ctx)->ReadInstallableOption("KTSelectID", psz, cb);

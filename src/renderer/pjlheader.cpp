@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "common/debug.h"
 #include "common/modelbinding.h"
@@ -32,6 +33,11 @@ constexpr DWORD kClassesUserId = FR_CLASS_DIGIT | FR_CLASS_ASCII | FR_TABLE_10; 
 constexpr DWORD kClassesName = FR_CLASS_DIGIT | FR_CLASS_ASCII | FR_CLASS_KATAKANA | FR_CLASS_DOUBLEBYTE;
 constexpr DWORD kClassBits = 0x0000FFFF;  // the class part of a row's flags
 
+// The job types "$JobType" names, in the order of their names below.
+enum JobType : int { kJobNormal, kJobSecure, kJobProof, kJobDelay, kJobFax, kJobBox, kJobHighSecure, kJobMailBox };
+constexpr const char* kJobTypeNames[] = {"Normal", "Secure", "Proof", "Delay", "DFax", "Box", "Hi_Secure", "MailBox"};
+constexpr int kJobTypeCount = static_cast<int>(std::size(kJobTypeNames));
+
 // 8-bit text of the system code page from wide text.
 std::string Ansi(LPCWSTR psz)
 {
@@ -57,6 +63,7 @@ bool Utf8(LPCWSTR psz, std::string* pOut)
     return true;
 }
 
+// Text in the ANSI code page widened; empty for none or text that does not convert.
 std::u16string WideFromAnsi(LPCSTR psz)
 {
     if (!psz || !*psz) return {};
@@ -237,7 +244,11 @@ private:
     void AccountModeA();
     void AccountModeB();
     void ChargeAndDocName(const BYTE* pRecord, bool bModeA);
-    void JobTypeBlock(int nCode);
+    void ConfidentialHold(JobType type, bool bAttr, bool bEncrypt);
+    void DelayedStart();
+    void BoxStore(bool bEncrypt);
+    void JobNameAttr(bool bAttr);
+    void JobTypeBlock(JobType type);
 
     DocumentInfo& m_info;
     RenderReaders& m_r;
@@ -245,7 +256,7 @@ private:
     Writer m_w;
     WORD m_wOwnerCode;
     LimitRow m_limits[5];
-    int m_nJobType = 0;
+    JobType m_jobType = kJobNormal;
 };
 
 struct AccountView {
@@ -253,6 +264,7 @@ struct AccountView {
     std::u16string user, account, password, chargeUser, chargePassword;
 };
 
+// The fields of an account record's bytes; all empty without a record.
 AccountView ViewOf(const BYTE* p)
 {
     AccountView v{};
@@ -271,6 +283,8 @@ AccountView ViewOf(const BYTE* p)
     return v;
 }
 
+// The owner block without account mode: the owner string alone in owner-source mode 1, else the
+// host, N-up and, when the account is on, the owner and its password.
 void Composer::OwnerMode(DWORD dwMode, bool bPassword)
 {
     if (dwMode == 1) {
@@ -294,6 +308,7 @@ void Composer::OwnerMode(DWORD dwMode, bool bPassword)
         CheckedAttr(m_d.TestCapability(PDCAP_ENCODED_SECRETS) ? "JOEP" : "JOAP", password, kClassesPrintable);
 }
 
+// The charge account and, when it passes its length rule, the document name, for account modes A and B.
 void Composer::ChargeAndDocName(const BYTE* pRecord, bool)
 {
     const AccountView v = ViewOf(pRecord);
@@ -314,6 +329,8 @@ void Composer::ChargeAndDocName(const BYTE* pRecord, bool)
     }
 }
 
+// Account mode A: the account record's user, account and password, and the charge account unless
+// the record came from a prompt.
 void Composer::AccountModeA()
 {
     const BYTE* pRecord = static_cast<const BYTE*>(m_info.GetRecord(DII_ACCOUNT));
@@ -342,10 +359,12 @@ void Composer::AccountModeA()
     m_w.Attr("JOAU", Ansi(userId.c_str()));
     CheckedAttr("JOEP", password, kClassesPrintable);
     if (!m_d.TestCapability(PDCAP_NO_ACCOUNT_ID)) CheckedAttr("DAID", account, kClassesPrintable);
-    if (!(v.dwFlags & 0x80000000u) && dwDefault != 0 && m_nJobType != 4 && !m_d.TestCapability(PDCAP_DOCNAME_COMMENT))
+    if (!(v.dwFlags & 0x80000000u) && dwDefault != 0 && m_jobType != kJobFax && !m_d.TestCapability(PDCAP_DOCNAME_COMMENT))
         ChargeAndDocName(pRecord, true);
 }
 
+// Account mode B: the job owner and its password, the document name as a comment or a charge, and
+// the date and time.
 void Composer::AccountModeB()
 {
     const std::u16string password = WideFromAnsi(ItemText(DII_OWNERPASSWORD).c_str());
@@ -387,68 +406,92 @@ void Composer::AccountModeB()
     m_w.Comment("TIME", sz);
 }
 
-void Composer::JobTypeBlock(int nCode)
+// Holds a confidential job under its PIN: Secure as a private hold, Hi_Secure as a secure one.
+// A PIN with characters its field does not allow counts as no PIN.
+void Composer::ConfidentialHold(JobType type, bool bAttr, bool bEncrypt)
+{
+    std::string pin = ItemText(DII_SECUREPIN);
+    if (!HasOnly(WideFromAnsi(pin.c_str()), bEncrypt ? kClassesPrintable : kClassesDigits)) pin.clear();
+    if (bAttr) {
+        m_w.Attr("ACPR", "CONFIDENTIAL");
+        if (!pin.empty()) m_w.Attr(bEncrypt ? "EPWD" : "ACPW", pin);
+        return;
+    }
+    m_w.Setting("HOLD", "STORE");
+    if (pin.empty()) return;
+    m_w.Setting("HOLDTYPE", type == kJobSecure ? "PRIVATE" : "SECURE");
+    m_w.QSetting(bEncrypt ? "HOLDENCRYPTKEY" : "HOLDKEY", pin);
+}
+
+// Starts a delayed job at the hour and minute the user chose: today, or tomorrow once that time
+// has passed.
+void Composer::DelayedStart()
+{
+    DWORD dwStart = 0;
+    if (!m_r.settings().GetDword("$StartPrintTime", &dwStart)) return;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const int nHour = static_cast<int>((dwStart >> 8) & 0xFF), nMinute = static_cast<int>(dwStart & 0xFF);
+    struct tm tmStart{};
+    tmStart.tm_year = now.wYear - 1900;
+    tmStart.tm_mon = now.wMonth - 1;
+    tmStart.tm_mday = now.wDay;
+    tmStart.tm_hour = nHour;
+    tmStart.tm_min = nMinute;
+    tmStart.tm_isdst = -1;
+    if (nHour * 60 + nMinute < now.wHour * 60 + now.wMinute) tmStart.tm_mday += 1;
+    mktime(&tmStart);
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "%4d:%02d:%02d:%02d:%02d", tmStart.tm_year + 1900, tmStart.tm_mon + 1, tmStart.tm_mday,
+                  tmStart.tm_hour, tmStart.tm_min);
+    m_w.Attr("PRTM", sz);
+}
+
+// Stores the job in a box: its password (encrypted only) and number go along when their
+// characters are allowed.
+void Composer::BoxStore(bool bEncrypt)
+{
+    m_w.Setting("HOLD", "BOXSTORE");
+    char szPassword[64] = {}, szNumber[16] = {};
+    if (m_r.settings().GetText("$BoxPassword", szPassword, sizeof(szPassword)) && szPassword[0] && bEncrypt &&
+        HasOnly(WideFromAnsi(szPassword), kClassesPrintable)) {
+        m_w.Setting("HOLDTYPE", "PRIVATE");
+        m_w.QSetting("BOXENCRYPTKEY", szPassword);
+    }
+    if (m_r.settings().GetText("$BoxNumber", szNumber, sizeof(szNumber)) && szNumber[0] &&
+        HasOnly(WideFromAnsi(szNumber), kClassesDigits))
+        m_w.Setting("BOXNUMBER", szNumber);
+}
+
+// The job's name as the user chose to give it (typed, or the document's own), when it passes
+// its length rule.
+void Composer::JobNameAttr(bool bAttr)
+{
+    char szSpecify[32] = {};
+    m_r.settings().GetText("$SpecifyDocName", szSpecify, sizeof(szSpecify));
+    std::u16string name = std::strcmp(szSpecify, "Input") == 0 ? WideFromAnsi(ItemText(DII_HEADERDOCNAME).c_str())
+                                                               : std::u16string(m_info.GetTextW(DII_DOCNAME) ? m_info.GetTextW(DII_DOCNAME) : u"");
+    std::string utf8;
+    if (!Passes(LK_JOBNAME, name.c_str()) || !Utf8(name.c_str(), &utf8)) return;
+    if (bAttr) m_w.Attr("ACNA", utf8);
+    else m_w.QSetting("JOBNAME", utf8);
+}
+
+// The settings of a held job type, then the user a held job is filed under and the job's name.
+void Composer::JobTypeBlock(JobType type)
 {
     const bool bAttr = m_w.dialect() == JCL_ATTRIBUTE;
     const bool bEncrypt = m_d.TestCapability(PDCAP_ENCODED_SECRETS);
-    switch (nCode) {
-    case 1:
-    case 6: {
-        // A PIN with characters its field does not allow counts as no PIN.
-        std::string pin = ItemText(DII_SECUREPIN);
-        if (!HasOnly(WideFromAnsi(pin.c_str()), bEncrypt ? kClassesPrintable : kClassesDigits)) pin.clear();
-        if (bAttr) {
-            m_w.Attr("ACPR", "CONFIDENTIAL");
-            if (!pin.empty()) m_w.Attr(bEncrypt ? "EPWD" : "ACPW", pin);
-        } else {
-            m_w.Setting("HOLD", "STORE");
-            if (!pin.empty()) {
-                m_w.Setting("HOLDTYPE", nCode == 1 ? "PRIVATE" : "SECURE");
-                m_w.QSetting(bEncrypt ? "HOLDENCRYPTKEY" : "HOLDKEY", pin);
-            }
-        }
-        break;
-    }
-    case 2:
+    switch (type) {
+    case kJobSecure:
+    case kJobHighSecure: ConfidentialHold(type, bAttr, bEncrypt); break;
+    case kJobProof:
         if (bAttr) m_w.Attr("ACPR", "PROOF");
         else m_w.Setting("HOLD", "PROOF");
         break;
-    case 3: {
-        DWORD dwStart = 0;
-        if (m_r.settings().GetDword("$StartPrintTime", &dwStart)) {
-            SYSTEMTIME now{};
-            GetLocalTime(&now);
-            const int nHour = static_cast<int>((dwStart >> 8) & 0xFF), nMinute = static_cast<int>(dwStart & 0xFF);
-            struct tm tmStart{};
-            tmStart.tm_year = now.wYear - 1900;
-            tmStart.tm_mon = now.wMonth - 1;
-            tmStart.tm_mday = now.wDay;
-            tmStart.tm_hour = nHour;
-            tmStart.tm_min = nMinute;
-            tmStart.tm_isdst = -1;
-            if (nHour * 60 + nMinute < now.wHour * 60 + now.wMinute) tmStart.tm_mday += 1;
-            mktime(&tmStart);
-            char sz[64];
-            std::snprintf(sz, sizeof(sz), "%4d:%02d:%02d:%02d:%02d", tmStart.tm_year + 1900, tmStart.tm_mon + 1,
-                          tmStart.tm_mday, tmStart.tm_hour, tmStart.tm_min);
-            m_w.Attr("PRTM", sz);
-        }
-        break;
-    }
-    case 5: {
-        m_w.Setting("HOLD", "BOXSTORE");
-        char szPassword[64] = {}, szNumber[16] = {};
-        if (m_r.settings().GetText("$BoxPassword", szPassword, sizeof(szPassword)) && szPassword[0] && bEncrypt &&
-            HasOnly(WideFromAnsi(szPassword), kClassesPrintable)) {
-            m_w.Setting("HOLDTYPE", "PRIVATE");
-            m_w.QSetting("BOXENCRYPTKEY", szPassword);
-        }
-        if (m_r.settings().GetText("$BoxNumber", szNumber, sizeof(szNumber)) && szNumber[0] &&
-            HasOnly(WideFromAnsi(szNumber), kClassesDigits))
-            m_w.Setting("BOXNUMBER", szNumber);
-        break;
-    }
-    case 7:
+    case kJobDelay: DelayedStart(); break;
+    case kJobBox: BoxStore(bEncrypt); break;
+    case kJobMailBox:
         if (bAttr) {
             m_w.Attr("ACPR", "CONFIDENTIAL");
         } else {
@@ -458,7 +501,7 @@ void Composer::JobTypeBlock(int nCode)
         break;
     default: break;
     }
-    if (nCode == 1 || nCode == 2 || nCode == 6 || nCode == 7) {
+    if (type == kJobSecure || type == kJobProof || type == kJobHighSecure || type == kJobMailBox) {
         std::string utf8;
         const std::u16string w = WideFromAnsi(ItemText(DII_SECUREUSER).c_str());
         if (HasOnly(w, kClassesUserId) && Utf8(w.c_str(), &utf8) && !utf8.empty()) {
@@ -466,37 +509,29 @@ void Composer::JobTypeBlock(int nCode)
             else m_w.QSetting("USERNAME", utf8);
         }
     }
-    char szSpecify[32] = {};
-    m_r.settings().GetText("$SpecifyDocName", szSpecify, sizeof(szSpecify));
-    std::u16string name = std::strcmp(szSpecify, "Input") == 0 ? WideFromAnsi(ItemText(DII_HEADERDOCNAME).c_str())
-                                                               : std::u16string(m_info.GetTextW(DII_DOCNAME) ? m_info.GetTextW(DII_DOCNAME) : u"");
-    if (Passes(LK_JOBNAME, name.c_str())) {
-        std::string utf8;
-        if (Utf8(name.c_str(), &utf8)) {
-            if (bAttr) m_w.Attr("ACNA", utf8);
-            else m_w.QSetting("JOBNAME", utf8);
-        }
-    }
+    JobNameAttr(bAttr);
 }
 
-int JobTypeCode(RenderReaders& r)
+// The job type "$JobType" names; Normal when it cannot be read or names none of them.
+JobType JobTypeOf(RenderReaders& r)
 {
     char sz[64] = {};
-    if (!r.settings().GetText("$JobType", sz, sizeof(sz))) return 0;
-    static const char* const kNames[] = {"Normal", "Secure", "Proof", "Delay", "DFax", "Box", "Hi_Secure", "MailBox"};
-    for (int i = 0; i < 8; ++i)
-        if (std::strcmp(sz, kNames[i]) == 0) return i;
-    return 0;
+    if (!r.settings().GetText("$JobType", sz, sizeof(sz))) return kJobNormal;
+    for (int i = 0; i < kJobTypeCount; ++i)
+        if (std::strcmp(sz, kJobTypeNames[i]) == 0) return static_cast<JobType>(i);
+    return kJobNormal;
 }
 
+// Writes the whole header: the escape, the owner or account block by the model's mode, the job
+// type's settings and the switch to PostScript.
 void Composer::Run()
 {
-    // Item 19: the user's document name for the header.
+    // The document name the user typed, for the header (DII_HEADERDOCNAME).
     WCHAR szDocName[32] = {};
     if (m_r.settings().Get("$DocumentName", DMT_WSTRING, szDocName, sizeof(szDocName))) {
         m_info.SetText(DII_HEADERDOCNAME, Ansi(szDocName).c_str());
     }
-    m_nJobType = JobTypeCode(m_r);
+    m_jobType = JobTypeOf(m_r);
     m_w.Raw(kUEL);
     if (m_w.dialect() >= JCL_PJL) m_w.Setting("STRINGCODESET", "UTF8");
     DWORD dwMode = 0;
@@ -506,7 +541,7 @@ void Composer::Run()
     if (m_d.TestCapability(PDCAP_ACCOUNT_MODE_A)) AccountModeA();
     else if (m_d.TestCapability(PDCAP_ACCOUNT_MODE_B)) AccountModeB();
     else OwnerMode(dwMode, bPassword);
-    if (m_nJobType != 0) JobTypeBlock(m_nJobType);
+    if (m_jobType != kJobNormal) JobTypeBlock(m_jobType);
     m_w.Raw(m_w.dialect() == JCL_ATTRIBUTE ? "@PL>PostScript\r\n" : "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
 }
 

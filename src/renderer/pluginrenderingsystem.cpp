@@ -19,11 +19,13 @@ constexpr DWORD kSignature = 0x46424644;
 constexpr DWORD kInterfaceVersion = 0x10000;
 constexpr DWORD kVersion = 0x30343130;
 
+// Whether the job type is a or, when given, b.
 bool IsJobType(LPCSTR psz, LPCSTR a, LPCSTR b = nullptr)
 {
     return psz && (std::strcmp(psz, a) == 0 || (b && std::strcmp(psz, b) == 0));
 }
 
+// The job's private record: the plug-in's own copy when valid, else the one behind the public DEVMODE.
 OEMPrivateDevmode* PrivateOf(PDEVOBJ pdevobj)
 {
     if (!pdevobj) return nullptr;
@@ -32,6 +34,7 @@ OEMPrivateDevmode* PrivateOf(PDEVOBJ pdevobj)
     return pdevobj->pPublicDM ? GetPrivateDevmode(pdevobj->pPublicDM) : nullptr;
 }
 
+// After the defaults are set: the document-name source and margin unit follow the printer.
 BOOL AfterDefault(POEMDMPARAM pParam, OEMPrivateDevmode* pOut, void*)
 {
     PrinterDataReader data(pParam->hPrinter, PDS_PRINTER, true);
@@ -42,6 +45,7 @@ BOOL AfterDefault(POEMDMPARAM pParam, OEMPrivateDevmode* pOut, void*)
     return TRUE;
 }
 
+// After a merge: a proof job is always collated.
 BOOL AfterMerge(POEMDMPARAM pParam, OEMPrivateDevmode* pOut, void*)
 {
     char szJobType[32] = {};
@@ -116,27 +120,32 @@ DRVFN g_hooks[4] = {
     {INDEX_DrvEndDoc, reinterpret_cast<PFN>(DdiEndDoc)},
 };
 
+// The rendering system of the surface's device; null when it has none.
 PluginRenderingSystem* SystemOf(SURFOBJ* pso)
 {
     OEMPDEV* p = OemPdevOf(pso);
     return p ? p->pSystem : nullptr;
 }
 
+// Hands the page to the system's hook; FALSE without a system.
 BOOL DdiSendPage(SURFOBJ* pso)
 {
     PluginRenderingSystem* s = SystemOf(pso);
     return s ? s->HookSendPage(pso) : FALSE;
 }
+// Hands the escape to the system's hook; 0 without a system.
 ULONG DdiEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut)
 {
     PluginRenderingSystem* s = SystemOf(pso);
     return s ? s->HookEscape(pso, iEsc, cjIn, pvIn, cjOut, pvOut) : 0;
 }
+// Hands the start of the document to the system's hook; FALSE without a system.
 BOOL DdiStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId)
 {
     PluginRenderingSystem* s = SystemOf(pso);
     return s ? s->HookStartDoc(pso, pwszDocName, dwJobId) : FALSE;
 }
+// Hands the end of the document to the system's hook; FALSE without a system.
 BOOL DdiEndDoc(SURFOBJ* pso, ULONG fl)
 {
     PluginRenderingSystem* s = SystemOf(pso);

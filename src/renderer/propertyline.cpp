@@ -8,6 +8,7 @@
 namespace {
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// The value of an upper-case hex digit; -1 for anything else.
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';

@@ -5,6 +5,7 @@
 #include "common/devmode.h"
 #include "common/memory.h"
 #include "renderer/renderingsystem.h"
+#include "renderer/rsettings.h"
 
 class RenderingFunction : public RenderingUnknown {
 public:
@@ -40,6 +41,19 @@ protected:
     // The private DEVMODE of the attached job when it is a valid record, else null: the
     // functions read their settings only from a record they can trust.
     const OEMPrivateDevmode* ValidPrivate() const;
+
+    // Attaches as the base does, then keeps the function only for a job whose readers are valid
+    // and which serves(readers) accepts. A job it does not serve detaches it and still answers
+    // S_OK: a function with nothing to do must not stop the job.
+    template <class Serves>
+    HRESULT AttachIfServed(IRenderingSystem* pSystem, Serves&& serves)
+    {
+        const HRESULT hr = RenderingFunction::AttachSystem(pSystem);
+        if (FAILED(hr)) return hr;
+        RenderReaders r(m_hPrinter, ValidPrivate(), m_pCore, m_pdevobj);
+        if (!r.IsValid() || !serves(r)) DetachSystem();
+        return S_OK;
+    }
 
     bool m_bInitialized = false;
     IRenderingSystem* m_pSystem = nullptr;

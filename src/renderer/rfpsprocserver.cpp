@@ -52,7 +52,9 @@ const char kLineCorrection[] =
     "featurebegin {\r\n userdict /Pscript_WinNT_Incr known {\r\n  userdict /Pscript_WinNT_Incr get dup /OrgMx known {\r\n"
     "   begin\r\n   /OrgMx matrix currentmatrix d\r\n   end\r\n  }{\r\n   pop\r\n  }ifelse\r\n } if\r\n} featurecleanup\r\n";
 
+// Whether two option names are the same.
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+// Whether the name is one of the list.
 bool OneOf(const char* s, std::initializer_list<const char*> list)
 {
     for (const char* v : list)
@@ -68,6 +70,7 @@ std::string Points(DWORD dwMicrometres)
     return sz;
 }
 
+// Micrometres as millimetres with three decimals, as the fragments write lengths.
 std::string Millimetres3(DWORD dwMicrometres)
 {
     char sz[MUV_TEXT_SIZE] = {};
@@ -200,6 +203,8 @@ private:
     std::string m_slotCurrent, m_slotPrevious;
 };
 
+// Counts a new page: its sheet and its place on the sheet, a new sheet starting when the paper or
+// tray changes or the sheet is full.
 void PSProcServer::AdvancePageCounter()
 {
     m_dmPrevious = m_dmCurrent;
@@ -230,24 +235,25 @@ void PSProcServer::AdvancePageCounter()
     KTPS_LOG(DBG_NOTICE, "PageCount: cLogical(%d), cPhysical(%d), cNup(%d)\n", m_nLogical, m_nSheet, m_nPosition);
 }
 
+// Writes the fragments of one injection point, bracketed in the stream when any fragment wrote.
 HRESULT PSProcServer::OnInject(DWORD dwIndex)
 {
     m_bBracket = false;
-    if (dwIndex == 12 || dwIndex == 101) R().SetDevmode(Dm());
-    if (dwIndex == 16) {
+    if (dwIndex == PSINJECT_BEGINDEFAULTS || dwIndex == PSINJECT_BEGINPAGESETUP) R().SetDevmode(Dm());
+    if (dwIndex == PSINJECT_BEGINSETUP) {
         char sz[64] = {};
         if (Text("$JobType", sz, sizeof(sz)) && Is(sz, "DFax") && m_pPublicDM) m_pPublicDM->dmCopies = 1;
     }
-    if (dwIndex == 6) {
+    if (dwIndex == PSINJECT_DOCSUPPLIEDRES) {
         for (const std::string& name : m_resources) Write("%%+ procset " + name + "\r\n");
     } else {
-        if (dwIndex == 101) {
+        if (dwIndex == PSINJECT_BEGINPAGESETUP) {
             AdvancePageCounter();
             if (m_bNewSheet) RunList(INJECT_NEWSHEET_BEGIN);
         }
-        if (dwIndex == 102 && m_bNewSheet) RunList(INJECT_NEWSHEET_END);
+        if (dwIndex == PSINJECT_ENDPAGESETUP && m_bNewSheet) RunList(INJECT_NEWSHEET_END);
         RunList(dwIndex);
-        if (dwIndex == 15 && !m_resources.empty()) Write("end\r\n");
+        if (dwIndex == PSINJECT_ENDPROLOG && !m_resources.empty()) Write("end\r\n");
     }
     if (m_bBracket) {
         static const char kEnd[] = "%-OEMPluginInsertEnd\r\n";
@@ -257,6 +263,8 @@ HRESULT PSProcServer::OnInject(DWORD dwIndex)
     return S_OK;
 }
 
+// Where a rotated page turns: the corner of the imageable area the orientation and mirroring
+// choose, in points.
 std::string PSProcServer::RotationOrigin()
 {
     // The imageable area the host gave through GetPDEVAdjustment, kept in the device block.
@@ -286,6 +294,7 @@ std::string PSProcServer::RotationOrigin()
     return conv(x) + " " + conv(y);
 }
 
+// The document's paper size in points, width then length, from the public DEVMODE.
 std::string PSProcServer::DocPageSize()
 {
     if (!m_pPublicDM) return {};
@@ -294,6 +303,8 @@ std::string PSProcServer::DocPageSize()
     return Points(w) + " " + Points(l) + " ";
 }
 
+// The paper a signature (booklet) job is laid out for: the signature size, or the page itself (else
+// the locale's paper) for None and tray sizes.
 bool PSProcServer::SignatureTarget(char* out, DWORD cb)
 {
     char szSig[64] = {}, szPage[64] = {};
@@ -316,6 +327,8 @@ bool PSProcServer::SignatureTarget(char* out, DWORD cb)
     return true;
 }
 
+// Whether a signature job must be scaled to its paper: false for mixed families it cannot scale
+// between, and once the check is off.
 bool PSProcServer::SignatureSizeCheck()
 {
     char szSig[64] = {}, szPage[64] = {};
@@ -345,10 +358,11 @@ bool PSProcServer::SignatureSizeCheck()
     return page != sig;
 }
 
+// Scales pages to the chosen paper: a resource at the prolog, the target at setup, and the page bracket.
 void PSProcServer::FitToPage(DWORD dwIndex)
 {
     if (!m_bFitActive) return;
-    if (dwIndex == 15) {
+    if (dwIndex == PSINJECT_ENDPROLOG) {
         bool bOn = false;
         if (SignatureSet()) {
             bOn = SignatureSizeCheck();
@@ -361,7 +375,7 @@ void PSProcServer::FitToPage(DWORD dwIndex)
             return;
         }
         Resource("OEMFitToPage 2.0 0", kFitToPage);
-    } else if (dwIndex == 16) {
+    } else if (dwIndex == PSINJECT_BEGINSETUP) {
         char szTarget[64] = {};
         if (SignatureSet()) {
             if (!SignatureTarget(szTarget, sizeof(szTarget))) return;
@@ -396,13 +410,15 @@ void PSProcServer::FitToPage(DWORD dwIndex)
         auto pt = [](LONG v) { return Points(static_cast<DWORD>(v > 0 ? v : 0)); };
         Write(DocPageSize() + pt(size[0]) + " " + pt(size[1]) + " " + pt(size[1] - area[1]) + " " + pt(area[3]) + " " +
               pt(area[0]) + " " + pt(size[0] - area[2]) + " OEMPluginDict /FitToPageInit get exec\r\n");
-    } else if (dwIndex == 101) {
+    } else if (dwIndex == PSINJECT_BEGINPAGESETUP) {
         Write(DocPageSize() + "OEMPluginDict /FitToPageSet get exec\r\n");
-    } else if (dwIndex == 102) {
+    } else if (dwIndex == PSINJECT_ENDPAGESETUP) {
         Write("OEMPluginDict /FitToPage get exec\r\n");
     }
 }
 
+// The pre-configuration's colour mode and duplex, written as procedures the setup runs; fax and box
+// jobs always print one-sided.
 void PSProcServer::PreConfigColorDuplex()
 {
     const PreConfigList* pList = R().preconfig();

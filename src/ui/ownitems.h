@@ -7,7 +7,7 @@
 enum OwnItemRule : DWORD {
     OIR_ALWAYS,
     OIR_CAPABILITY,       // any bit of dwMask in the model's capability word
-    OIR_DOCMONITOR,       // capability 0x2 and the document monitor installed
+    OIR_DOCMONITOR,       // PDCAP_DOCUMENT_MONITOR and the document monitor installed
     OIR_STAPLE,           // the PPD has "KTStaple"
     OIR_PUNCH,            // the PPD has "KTPunch"
     OIR_MIXSIZE,          // "$MixSizedStapleDocument" or "$MixSizedPunchDocument" exists

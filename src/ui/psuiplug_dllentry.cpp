@@ -19,14 +19,5 @@ struct UiServer {
 
 }  // namespace
 
-// Sets the common core up at load and tears it down at unload.
-LUMENO_EXPORT BOOL DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) { return ServerDllMain(hInstance, dwReason); }
-
-// Serves the OEM UI class only.
-LUMENO_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
-{
-    return ServerGetClassObject<UiServer>(rclsid, riid, ppv);
-}
-
-// The module may go once no lock is held; live objects do not count.
-LUMENO_EXPORT HRESULT DllCanUnloadNow() { return ServerCanUnloadNow<UiServer>(); }
+// DllMain, DllGetClassObject (the class above only) and DllCanUnloadNow.
+LUMENO_COM_SERVER_EXPORTS(UiServer)

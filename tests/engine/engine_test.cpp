@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "../support/processrun.h"
+#include "processrun.h"
 #include "enginefixture.h"
 #include "platform/wstring.h"
 

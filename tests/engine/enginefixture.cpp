@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "../support/processrun.h"
+#include "processrun.h"
 #include "common/coremain.h"
 #include "common/debug.h"
 #include "platform/module.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../support/tempdir.h"
+#include "tempdir.h"
 #include "platform/ui/msgbox.h"
 #include "ui/featureengine.h"
 #include "uisession.h"

@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 #include "gdimodule_ids.h"
+#include "moduletest.h"
 #include "platform/ui/gdi.h"
 #include "platform/win32.h"
 
@@ -100,16 +101,7 @@ TEST(BitBlt, CreateBitmapReadsMonochromeRows)
     EXPECT_EQ(CreateBitmap(2, 2, 1, 8, nullptr), nullptr) << "only 1 and 32 bits per pixel";
 }
 
-class ModuleImages : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        module_ = LoadLibraryW(platform::Widen(GDIMODULE_PATH).c_str());
-        ASSERT_NE(module_, nullptr);
-    }
-    void TearDown() override { FreeLibrary(module_); }
-    HMODULE module_ = nullptr;
-};
+class ModuleImages : public gditest::ModuleTest {};
 
 // The pictures' rule: magenta is transparent. The mask is made from the colour, the picture's
 // magenta turned black, and the two are laid on the background with SRCAND and SRCPAINT.

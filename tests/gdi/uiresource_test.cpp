@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gdimodule_ids.h"
+#include "moduletest.h"
 #include "platform/ui/styles.h"
 #include "platform/ui/uiresource.h"
 #include "platform/win32.h"
@@ -18,17 +19,7 @@ std::string Utf8(LPCWSTR text) { return platform::Narrow(text); }
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-class UiResourceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        module_ = LoadLibraryW(platform::Widen(GDIMODULE_PATH).c_str());
-        ASSERT_NE(module_, nullptr);
-    }
-    void TearDown() override { FreeLibrary(module_); }
-
-    HMODULE module_ = nullptr;
-};
+class UiResourceTest : public gditest::ModuleTest {};
 
 TEST_F(UiResourceTest, DialogHeaderKeepsStyleCaptionFontAndHelpId)
 {

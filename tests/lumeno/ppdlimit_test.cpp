@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../host/ppdlimit.h"
+#include "host/ppdlimit.h"
 #include "processrun.h"
 #include "tempdir.h"
 

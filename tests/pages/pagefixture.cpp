@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "../support/processrun.h"
+#include "processrun.h"
 
 #include "common/printerdata.h"
 #include "platform/spooler.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/tempdir.h"
+#include "tempdir.h"
 #include "compropsheet.h"
 #include "hostsheet.h"
 #include "sheetscript.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/enginefixture.h"
+#include "enginefixture.h"
 #include "common/printerdata.h"
 #include "ui/constraintrules.h"
 #include "ui/condition.h"

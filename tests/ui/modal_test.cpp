@@ -9,10 +9,6 @@
 #include "uitest.h"
 
 using namespace uitest;
-using platform::ui::ActionKind;
-using platform::ui::ActionResult;
-using platform::ui::Perform;
-using Lines = std::vector<std::string>;
 
 namespace {
 

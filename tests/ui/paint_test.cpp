@@ -6,7 +6,6 @@
 #include "uitest.h"
 
 using namespace uitest;
-using platform::ui::ActionResult;
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include "uitest.h"
 
 using namespace uitest;
-using platform::ui::ActionResult;
-using Lines = std::vector<std::string>;
 
 namespace {
 

@@ -17,6 +17,12 @@
 
 namespace uitest {
 
+// What the tests read and drive windows with, named once for every window-system test.
+using platform::ui::ActionKind;
+using platform::ui::ActionResult;
+using platform::ui::Perform;
+using Lines = std::vector<std::string>;
+
 // The module whose resources the tests use; loaded once for the process.
 HINSTANCE Module();
 

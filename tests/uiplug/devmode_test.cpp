@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../support/processrun.h"
-#include "../support/tempdir.h"
+#include "processrun.h"
+#include "tempdir.h"
 #include "common/devmode.h"
 #include "platform/module.h"
 #include "platform/oemuiplugin.h"

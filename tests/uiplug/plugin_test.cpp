@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "../support/processrun.h"
-#include "../support/tempdir.h"
+#include "processrun.h"
+#include "tempdir.h"
 #include "platform/errors.h"
 #include "platform/module.h"
 #include "platform/oemuiplugin.h"

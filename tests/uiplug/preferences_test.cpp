@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "../support/processrun.h"
 #include "platform/store.h"
-#include "../support/tempdir.h"
+#include "processrun.h"
+#include "tempdir.h"
 
 namespace {
 

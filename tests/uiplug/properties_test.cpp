@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/processrun.h"
-#include "../support/tempdir.h"
+#include "processrun.h"
+#include "tempdir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/processrun.h"
-#include "../support/tempdir.h"
+#include "processrun.h"
+#include "tempdir.h"
 
 namespace {
 

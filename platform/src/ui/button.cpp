@@ -22,15 +22,19 @@ struct ButtonState : ControlState {
     }
 };
 
+// The button's kind (BS_TYPEMASK); a window that went counts as a push button.
 DWORD Kind(HWND button)
 {
     WindowRecord* record = Live(button);
     return record ? (record->style & BS_TYPEMASK) : BS_PUSHBUTTON;
 }
 
+// Whether the kind is a radio button.
 bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
+// Whether the kind is a push button.
 bool IsPush(DWORD kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON; }
 
+// What the button tells dialog navigation it is (WM_GETDLGCODE).
 LRESULT DialogCode(DWORD kind)
 {
     if (kind == BS_GROUPBOX) return DLGC_STATIC;
@@ -40,6 +44,8 @@ LRESULT DialogCode(DWORD kind)
     return DLGC_BUTTON;
 }
 
+// Sets the check state; push buttons and group boxes have none, and a two-state box takes
+// indeterminate as checked.
 void SetCheck(HWND button, WPARAM check)
 {
     ButtonState* state = StateOf<ButtonState>(button);
@@ -65,6 +71,7 @@ void AutoClick(HWND button)
         if (other != button && Kind(other) == BS_AUTORADIOBUTTON) SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
+// Lets the button up; click: the release completes a click, which the button reports.
 void Release(HWND button, bool click)
 {
     ButtonState* state = StateOf<ButtonState>(button);
@@ -77,6 +84,7 @@ void Release(HWND button, bool click)
     NotifyParent(button, BN_CLICKED);
 }
 
+// Shows the button pressed down.
 void Press(HWND button)
 {
     ButtonState* state = StateOf<ButtonState>(button);
@@ -86,6 +94,7 @@ void Press(HWND button)
     InvalidateRect(button, nullptr, TRUE);
 }
 
+// Focus moved: a lost focus lets the button up; BS_NOTIFY buttons tell the parent.
 void FocusChanged(HWND button, WORD code)
 {
     if (code == BN_KILLFOCUS) Release(button, false);
@@ -96,6 +105,7 @@ void FocusChanged(HWND button, WORD code)
 
 constexpr LONG kBoxSize = 12;  // pixels of a check box's or radio button's square
 
+// Asks the parent to draw an owner-drawn button (WM_DRAWITEM).
 void DrawOwnerButton(HWND button, HDC dc, const RECT& rect)
 {
     WindowRecord* record = Live(button);
@@ -106,6 +116,7 @@ void DrawOwnerButton(HWND button, HDC dc, const RECT& rect)
     if (record->parent) SendMessageW(record->parent, WM_DRAWITEM, record->id, reinterpret_cast<LPARAM>(&draw));
 }
 
+// Paints the button by its kind.
 void PaintButton(HWND button)
 {
     PAINTSTRUCT paint;

@@ -36,9 +36,15 @@ LONG ComboArrowWidth(HWND combo)
     return rect.bottom;
 }
 
+// The low two style bits say which kind of box it is: simple, drop-down or drop-down list.
+constexpr DWORD kComboKindMask = 0x3;
+
+// Whether the owner draws the items (and answers WM_MEASUREITEM).
 bool OwnerDrawn(DWORD style) { return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+// Whether the box keeps the items' text: always, unless the owner draws them without CBS_HASSTRINGS.
 bool HasStrings(DWORD style) { return !OwnerDrawn(style) || (style & CBS_HASSTRINGS); }
-bool Editable(DWORD style) { return (style & 0x3) != CBS_DROPDOWNLIST; }
+// Whether the field takes typing: every kind but the drop-down list.
+bool Editable(DWORD style) { return (style & kComboKindMask) != CBS_DROPDOWNLIST; }
 
 // Owner-drawn fixed items get their height from the owner once, at creation: the selection
 // field first (item -1), then the list's items (item 0). The template's height is the open
@@ -61,6 +67,7 @@ void MeasureItems(HWND combo, ComboState& state)
     MoveWindow(combo, at.left, at.top, rect.right, static_cast<int>(state.fieldHeight) + 2 * kBorder, FALSE);
 }
 
+// The field shows the selected item's text (empty without one) and paints again.
 void ShowSelectionText(HWND combo, ComboState& state)
 {
     WindowRecord* record = Live(combo);
@@ -70,6 +77,7 @@ void ShowSelectionText(HWND combo, ComboState& state)
     InvalidateRect(combo, nullptr, TRUE);
 }
 
+// Selects an item (an invalid index clears the selection) and shows it; the index or CB_ERR.
 LRESULT SetCurrent(HWND combo, ComboState& state, LONG_PTR index)
 {
     if (!state.list.Valid(index)) index = -1;
@@ -78,6 +86,7 @@ LRESULT SetCurrent(HWND combo, ComboState& state, LONG_PTR index)
     return index == -1 ? CB_ERR : index;
 }
 
+// Opens or closes the list; the parent hears CBN_DROPDOWN first and may destroy the box meanwhile.
 void Drop(HWND combo, bool open)
 {
     ComboState* state = StateOf<ComboState>(combo);
@@ -103,12 +112,14 @@ void Choose(HWND combo, LONG_PTR index)
     if (changed) NotifyParent(combo, CBN_SELCHANGE);
 }
 
+// Closes the list without a choice, telling the parent so.
 void Cancel(HWND combo)
 {
     NotifyParent(combo, CBN_SELENDCANCEL);
     Drop(combo, false);
 }
 
+// Whether a click at the point falls on the arrow at the box's right.
 bool OnArrow(HWND combo, LPARAM point)
 {
     RECT rect;
@@ -116,6 +127,7 @@ bool OnArrow(HWND combo, LPARAM point)
     return GET_X_LPARAM(point) >= rect.right - ComboArrowWidth(combo);
 }
 
+// Types one character into an editable field (backspace takes the last), within the text limit.
 void EditText(HWND combo, WCHAR ch)
 {
     WindowRecord* record = Live(combo);
@@ -160,49 +172,45 @@ void PaintCombo(HWND combo)
     EndPaint(combo, &paint);
 }
 
+// Adds (index -1) or inserts an item; the selection keeps its item.
 LRESULT AddOrInsert(HWND combo, ComboState& state, LONG_PTR index, LPARAM lParam)
 {
-    WindowRecord* record = Live(combo);
-    const bool strings = HasStrings(record->style);
-    std::u16string text = strings && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-    const LRESULT at = state.list.Insert(index, std::move(text), strings ? 0 : lParam, strings && (record->style & CBS_SORT));
+    const DWORD style = Live(combo)->style;
+    const LRESULT at = state.list.InsertFromMessage(index, lParam, HasStrings(style), style & CBS_SORT, state.current);
     if (at < 0) return CB_ERR;
-    if (state.current >= at) ++state.current;
-    MarkChanged();
-    InvalidateRect(combo, nullptr, TRUE);
+    ShowChange(combo);
     return at;
 }
 
+// Erases an item; the field empties when it showed that item.
+LRESULT EraseItem(HWND combo, ComboState& state, LONG_PTR index)
+{
+    const bool shown = state.current == index;
+    if (!state.list.EraseFromMessage(index, state.current)) return CB_ERR;
+    if (shown) ShowSelectionText(combo, state);
+    MarkChanged();
+    return state.list.Count();
+}
+
+// The combo box's numbers of the item messages the list box answers alike.
+constexpr ItemMessages kComboItemMessages = {CB_GETCOUNT,   CB_GETLBTEXT,       CB_GETLBTEXTLEN, CB_FINDSTRING,
+                                             CB_FINDSTRINGEXACT, CB_GETITEMDATA, CB_SETITEMDATA};
+
+// The messages of the combo box's list: its items, the selection, heights and the drop-down.
 LRESULT ListMessage(HWND combo, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto index = static_cast<LONG_PTR>(wParam);
     switch (message) {
     case CB_ADDSTRING: return AddOrInsert(combo, state, -1, lParam);
     case CB_INSERTSTRING: return AddOrInsert(combo, state, index, lParam);
-    case CB_DELETESTRING:
-        if (!state.list.Erase(index)) return CB_ERR;
-        if (state.current == index) SetCurrent(combo, state, -1);
-        else if (state.current > index) --state.current;
-        MarkChanged();
-        return state.list.Count();
+    case CB_DELETESTRING: return EraseItem(combo, state, index);
     case CB_RESETCONTENT: state.list.Clear(); SetCurrent(combo, state, -1); return TRUE;
-    case CB_GETCOUNT: return state.list.Count();
     case CB_GETCURSEL: return state.current;
     case CB_SETCURSEL: return SetCurrent(combo, state, index);
-    case CB_GETLBTEXT: return state.list.Valid(index) ? state.list.CopyText(index, lParam) : CB_ERR;
-    case CB_GETLBTEXTLEN: return state.list.Valid(index) ? static_cast<LRESULT>(state.list.At(index).text.size()) : CB_ERR;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        return lParam ? state.list.Find(index, reinterpret_cast<LPCWSTR>(lParam), message == CB_FINDSTRINGEXACT) : CB_ERR;
     case CB_SELECTSTRING: {
-        const LRESULT found = lParam ? state.list.Find(index, reinterpret_cast<LPCWSTR>(lParam), false) : CB_ERR;
+        const LRESULT found = state.list.FindFromMessage(index, lParam, false);
         return found == CB_ERR ? CB_ERR : SetCurrent(combo, state, found);
     }
-    case CB_GETITEMDATA: return state.list.Valid(index) ? state.list.At(index).data : CB_ERR;
-    case CB_SETITEMDATA:
-        if (!state.list.Valid(index)) return CB_ERR;
-        state.list.At(index).data = lParam;
-        return TRUE;
     case CB_GETITEMHEIGHT: return index == -1 ? state.fieldHeight : state.itemHeight;
     case CB_SETITEMHEIGHT:
         (index == -1 ? state.fieldHeight : state.itemHeight) = LOWORD(static_cast<DWORD>(lParam));
@@ -211,7 +219,7 @@ LRESULT ListMessage(HWND combo, ComboState& state, UINT message, WPARAM wParam, 
     case CB_SHOWDROPDOWN: Drop(combo, wParam != 0); return TRUE;
     case CB_GETDROPPEDSTATE: return state.dropped;
     case CB_LIMITTEXT: state.limit = wParam ? wParam : 0x7FFFFFFE; return TRUE;
-    default: return DefWindowProcW(combo, message, wParam, lParam);
+    default: return AnswerItemMessage(combo, state.list, kComboItemMessages, message, wParam, lParam);
     }
 }
 

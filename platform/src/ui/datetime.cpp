@@ -20,6 +20,7 @@ struct DateTimeState : ControlState {
     void Describe(WindowNode&) const override {}
 };
 
+// The local date and time now.
 SYSTEMTIME LocalNow()
 {
     const std::time_t now = std::time(nullptr);
@@ -30,8 +31,10 @@ SYSTEMTIME LocalNow()
                       static_cast<WORD>(local.tm_sec), 0};
 }
 
+// Whether the year has a 29th of February.
 bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+// Whether the date and time exist (years 1601 to 9999).
 bool Valid(const SYSTEMTIME& t)
 {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -104,6 +107,7 @@ void ShowTime(HWND picker, const DateTimeState& state)
     InvalidateRect(picker, nullptr, TRUE);
 }
 
+// Sets the picker's time, or no time for GDT_NONE when the picker may show none; FALSE otherwise.
 LRESULT SetTime(HWND picker, DateTimeState& state, WPARAM flag, const SYSTEMTIME* time)
 {
     if (flag == GDT_NONE) {

@@ -9,6 +9,7 @@ using platform::ui::Live;
 
 namespace {
 
+// WM_SETTEXT: the window's text, repainted.
 LRESULT SetText(HWND window, LPCWSTR text)
 {
     WindowRecord* record = Live(window);
@@ -19,6 +20,7 @@ LRESULT SetText(HWND window, LPCWSTR text)
     return TRUE;
 }
 
+// WM_GETTEXT: copies the text, cut to the buffer; its length.
 LRESULT GetText(HWND window, WPARAM size, LPWSTR buffer)
 {
     WindowRecord* record = Live(window);

@@ -22,12 +22,14 @@ bool AnswersDirectly(UINT message)
            message == 0x002E || message == 0x002F || message == 0x0037;
 }
 
+// The dialog state of a dialog window; null for any other window.
 DialogState* StateOfDialog(HWND dialog)
 {
     WindowRecord* record = Live(dialog);
     return record ? record->dialog.get() : nullptr;
 }
 
+// The id of the first BS_DEFPUSHBUTTON child; 0 when there is none.
 UINT FirstDefaultButton(HWND dialog)
 {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -50,6 +52,8 @@ void SetDefaultId(HWND dialog, UINT id)
         if (SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
+// What a dialog does with a message its procedure left alone: Close as Cancel, the default
+// button and moving the focus.
 LRESULT DefaultDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

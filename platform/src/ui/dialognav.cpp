@@ -9,6 +9,7 @@
 namespace platform::ui {
 namespace {
 
+// Whether a user can reach the window: shown and enabled.
 bool Reachable(WindowRecord* record) { return (record->style & WS_VISIBLE) && !(record->style & WS_DISABLED); }
 
 // Controls that take the focus by Tab, in order; child dialogs (property-sheet pages) that
@@ -25,6 +26,8 @@ void CollectTabStops(HWND parent, std::vector<HWND>& out)
     }
 }
 
+// The next (or previous) window of the order after from, wrapping; the first (or last) when from is
+// not in it.
 HWND Step(const std::vector<HWND>& order, HWND from, bool previous)
 {
     if (order.empty()) return nullptr;
@@ -43,6 +46,8 @@ void TabTo(HWND control)
     if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
+// Enter in a dialog: a focused push button is clicked, otherwise the default button (IDOK
+// without one), unless it is disabled.
 void PressEnter(HWND dialog, HWND focus, LRESULT code)
 {
     if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {

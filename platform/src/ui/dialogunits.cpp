@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kDefaultPointSize = 8;
 
+// value * numerator / denominator, rounded half away from zero.
 LONG Scale(LONG value, LONG numerator, LONG denominator)
 {
     const long long product = static_cast<long long>(value) * numerator;

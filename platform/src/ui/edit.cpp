@@ -41,6 +41,7 @@ struct EditState : ControlState {
     }
 };
 
+// The text changed: front ends hear of it, the field paints again and the parent gets EN_UPDATE and EN_CHANGE.
 void Changed(HWND edit)
 {
     MarkChanged();
@@ -70,6 +71,7 @@ bool ReplaceSelection(HWND edit, std::u16string text)
     return changes;
 }
 
+// Types a character over the selection (backspace deletes before the caret); a read-only field takes none.
 void TypeChar(HWND edit, WCHAR ch)
 {
     WindowRecord* record = Live(edit);
@@ -112,6 +114,8 @@ void Key(HWND edit, WPARAM key)
     MarkChanged();
 }
 
+// Selects from start to end, both kept inside the text; a start of -1 collapses the selection
+// to its end.
 void SetSelection(HWND edit, LONG_PTR start, LONG_PTR end)
 {
     WindowRecord* record = Live(edit);
@@ -129,6 +133,7 @@ void SetSelection(HWND edit, LONG_PTR start, LONG_PTR end)
     MarkChanged();
 }
 
+// The selection's ends through the pointers given, and packed in the answer (each capped at 0xFFFF).
 LRESULT GetSelection(HWND edit, WPARAM wParam, LPARAM lParam)
 {
     EditState* state = StateOf<EditState>(edit);
@@ -187,6 +192,7 @@ void DragTo(HWND edit, LPARAM point)
     MarkChanged();
 }
 
+// Paints the field's text, every character as the password character when one is set.
 void PaintEdit(HWND edit)
 {
     PAINTSTRUCT paint;

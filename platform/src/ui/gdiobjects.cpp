@@ -40,6 +40,7 @@ void Register(const void* handle, Tag tag)
     Registry()[handle] = tag;
 }
 
+// Forgets a handle that was deleted.
 void Unregister(const void* handle)
 {
     std::lock_guard guard(g_registryLock);

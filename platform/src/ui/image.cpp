@@ -72,6 +72,7 @@ HBITMAP NewBitmapFrom(const ImageResource& image, int cx, int cy)
                         false);
 }
 
+// An icon of the picture scaled to cx by cy (its own size for 0).
 HICON NewIconFrom(const ImageResource& image, int cx, int cy)
 {
     auto* icon = new IconRecord;

@@ -16,6 +16,10 @@
 namespace platform::ui {
 namespace {
 
+// A key press's lParam: repeat count 1. A release adds the previous-state and transition bits.
+constexpr LPARAM kKeyDownBits = 1;
+constexpr LPARAM kKeyUpBits = static_cast<LPARAM>(0xC0000001u);
+
 struct Step {
     HWND window;
     UINT message;
@@ -23,8 +27,10 @@ struct Step {
     LPARAM lParam;
 };
 
+// Whether the window is of the named class.
 bool IsClass(HWND window, const char16_t* name) { return Live(window)->windowClass->name == name; }
 
+// The centre of the window's client area, where a plain click lands.
 LPARAM Centre(HWND window)
 {
     RECT rect;
@@ -40,6 +46,7 @@ LPARAM RightEnd(HWND window)
     return MAKELPARAM(static_cast<WORD>(std::max<LONG>(rect.right - 1, 0)), static_cast<WORD>(rect.bottom / 2));
 }
 
+// A mouse click (button down and up) at the point.
 void AddClick(std::vector<Step>& steps, HWND window, LPARAM point)
 {
     steps.push_back({window, WM_LBUTTONDOWN, 0, point});
@@ -55,6 +62,7 @@ HWND ActiveWindow()
     return nullptr;
 }
 
+// Whether a user could reach the window: it exists, is shown and neither it nor a parent is disabled.
 ActionResult Reachable(HWND window)
 {
     if (!Live(window)) return ActionResult::NoWindow;
@@ -72,13 +80,14 @@ WORD KeyOf(WCHAR ch)
     return 0;
 }
 
+// A key press as the keyboard delivers it: down, the character it types, up; Shift around it when asked.
 void AddKey(std::vector<Step>& steps, HWND window, WORD key, WCHAR ch, bool shift)
 {
-    if (shift) steps.push_back({window, WM_KEYDOWN, VK_SHIFT, 1});
-    steps.push_back({window, WM_KEYDOWN, key, 1});
-    if (ch) steps.push_back({window, WM_CHAR, ch, 1});
-    steps.push_back({window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u)});
-    if (shift) steps.push_back({window, WM_KEYUP, VK_SHIFT, static_cast<LPARAM>(0xC0000001u)});
+    if (shift) steps.push_back({window, WM_KEYDOWN, VK_SHIFT, kKeyDownBits});
+    steps.push_back({window, WM_KEYDOWN, key, kKeyDownBits});
+    if (ch) steps.push_back({window, WM_CHAR, ch, kKeyDownBits});
+    steps.push_back({window, WM_KEYUP, key, kKeyUpBits});
+    if (shift) steps.push_back({window, WM_KEYUP, VK_SHIFT, kKeyUpBits});
 }
 
 // The character a key types, for the keys whose character a control may want.
@@ -88,6 +97,7 @@ WCHAR CharOfKey(WORD key)
     return 0;
 }
 
+// The clicks and keys that choose an item of a combo box, list box, tab control or pop-up menu.
 ActionResult ChooseSteps(const UserAction& action, std::vector<Step>& steps)
 {
     HWND window = action.target;
@@ -124,6 +134,7 @@ ActionResult ChooseSteps(const UserAction& action, std::vector<Step>& steps)
     return ActionResult::WrongTarget;
 }
 
+// The clicks that move a slider to a position: on the channel where that position lies.
 ActionResult SliderSteps(const UserAction& action, std::vector<Step>& steps)
 {
     HWND window = action.target;

@@ -81,6 +81,7 @@ INT_PTR Spawn(const std::vector<std::string>& args, const std::string& directory
 // Text conversions of the wide and system code page arguments.
 std::string Utf8(LPCWSTR text) { return text ? platform::Narrow(text) : std::string(); }
 
+// ANSI text widened; empty for none or text that does not convert.
 std::u16string WideFromAnsi(LPCSTR text)
 {
     if (!text) return {};

@@ -28,6 +28,7 @@ struct ListBoxState : ControlState {
     }
 };
 
+// Selects an item (an invalid index clears the selection) and paints again.
 void Select(HWND listBox, ListBoxState& state, LONG_PTR index)
 {
     state.current = state.list.Valid(index) ? index : -1;
@@ -35,6 +36,7 @@ void Select(HWND listBox, ListBoxState& state, LONG_PTR index)
     InvalidateRect(listBox, nullptr, TRUE);
 }
 
+// Sets the tab stops in dialog units; none given means one every 32.
 void SetTabStops(ListBoxState& state, WPARAM count, LPARAM stops)
 {
     state.tabStops.clear();
@@ -60,6 +62,7 @@ void Click(HWND listBox, LPARAM point)
     if (record && (record->style & LBS_NOTIFY)) NotifyParent(listBox, LBN_SELCHANGE);
 }
 
+// Paints the visible items from the top one, the selected one highlighted.
 void PaintListBox(HWND listBox)
 {
     PAINTSTRUCT paint;
@@ -83,19 +86,22 @@ void PaintListBox(HWND listBox)
     EndPaint(listBox, &paint);
 }
 
+// Adds (index -1) or inserts an item; the selection keeps its item.
 LRESULT AddOrInsert(HWND listBox, ListBoxState& state, LONG_PTR index, LPARAM lParam)
 {
-    WindowRecord* record = Live(listBox);
-    const bool strings = !(record->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (record->style & LBS_HASSTRINGS);
-    std::u16string text = strings && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
-    const LRESULT at = state.list.Insert(index, std::move(text), strings ? 0 : lParam, strings && (record->style & LBS_SORT));
+    const DWORD style = Live(listBox)->style;
+    const bool strings = !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+    const LRESULT at = state.list.InsertFromMessage(index, lParam, strings, style & LBS_SORT, state.current);
     if (at < 0) return LB_ERR;
-    if (state.current >= at) ++state.current;
-    MarkChanged();
-    InvalidateRect(listBox, nullptr, TRUE);
+    ShowChange(listBox);
     return at;
 }
 
+// The list box's numbers of the item messages the combo box answers alike.
+constexpr ItemMessages kListItemMessages = {LB_GETCOUNT,   LB_GETTEXT,         LB_GETTEXTLEN, LB_FINDSTRING,
+                                            LB_FINDSTRINGEXACT, LB_GETITEMDATA, LB_SETITEMDATA};
+
+// The list box's own messages: its items, the selection, item height and tab stops.
 LRESULT ListMessage(HWND listBox, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto index = static_cast<LONG_PTR>(wParam);
@@ -103,33 +109,20 @@ LRESULT ListMessage(HWND listBox, ListBoxState& state, UINT message, WPARAM wPar
     case LB_ADDSTRING: return AddOrInsert(listBox, state, -1, lParam);
     case LB_INSERTSTRING: return AddOrInsert(listBox, state, index, lParam);
     case LB_DELETESTRING:
-        if (!state.list.Erase(index)) return LB_ERR;
-        if (state.current == index) state.current = -1;
-        else if (state.current > index) --state.current;
+        if (!state.list.EraseFromMessage(index, state.current)) return LB_ERR;
         MarkChanged();
         return state.list.Count();
     case LB_RESETCONTENT: state.list.Clear(); Select(listBox, state, -1); return 0;
-    case LB_GETCOUNT: return state.list.Count();
     case LB_GETCURSEL: return state.current;
     case LB_SETCURSEL:
         Select(listBox, state, index);
         return state.current == -1 ? LB_ERR : state.current;
     case LB_GETSEL: return state.list.Valid(index) ? (state.current == index ? 1 : 0) : LB_ERR;
-    case LB_GETTEXT: return state.list.CopyText(index, lParam);
-    case LB_GETTEXTLEN: return state.list.Valid(index) ? static_cast<LRESULT>(state.list.At(index).text.size()) : LB_ERR;
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        return lParam ? state.list.Find(index, reinterpret_cast<LPCWSTR>(lParam), message == LB_FINDSTRINGEXACT) : LB_ERR;
     case LB_SELECTSTRING: {
-        const LRESULT found = lParam ? state.list.Find(index, reinterpret_cast<LPCWSTR>(lParam), false) : LB_ERR;
+        const LRESULT found = state.list.FindFromMessage(index, lParam, false);
         if (found != LB_ERR) Select(listBox, state, found);
         return found;
     }
-    case LB_GETITEMDATA: return state.list.Valid(index) ? state.list.At(index).data : LB_ERR;
-    case LB_SETITEMDATA:
-        if (!state.list.Valid(index)) return LB_ERR;
-        state.list.At(index).data = lParam;
-        return TRUE;
     case LB_GETITEMHEIGHT: return state.itemHeight;
     case LB_GETTOPINDEX: return state.top;
     case LB_SETTABSTOPS:
@@ -137,7 +130,7 @@ LRESULT ListMessage(HWND listBox, ListBoxState& state, UINT message, WPARAM wPar
         SetTabStops(state, wParam, lParam);
         MarkChanged();
         return TRUE;
-    default: return DefWindowProcW(listBox, message, wParam, lParam);
+    default: return AnswerItemMessage(listBox, state.list, kListItemMessages, message, wParam, lParam);
     }
 }
 

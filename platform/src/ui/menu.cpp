@@ -10,12 +10,14 @@
 namespace platform::ui {
 namespace {
 
+// Every live menu by handle; never freed, so it outlives the statics that may still use it.
 std::unordered_map<HMENU, std::unique_ptr<MenuRecord>>& Menus()
 {
     static auto* menus = new std::unordered_map<HMENU, std::unique_ptr<MenuRecord>>;
     return *menus;
 }
 
+// A new empty menu.
 HMENU NewMenu()
 {
     auto record = std::make_unique<MenuRecord>();
@@ -41,6 +43,7 @@ const MenuItemTemplate* Build(HMENU menu, const MenuItemTemplate* item, const Me
     return item;
 }
 
+// A menu's item by position or by command id, as MF_BYPOSITION says; null when there is none.
 MenuItem* FindItem(HMENU menu, UINT item, UINT flags)
 {
     MenuRecord* record = LiveMenu(menu);

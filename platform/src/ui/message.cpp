@@ -48,12 +48,14 @@ int g_callDepth = 0;
 bool g_keysDown[256] = {};
 std::vector<std::unique_ptr<WindowRecord>> g_retired;
 
+// The message time: milliseconds on the steady clock, wrapping as a DWORD does.
 DWORD TickNow()
 {
     return static_cast<DWORD>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
 }
 
+// Calls a window procedure; windows destroyed meanwhile are freed once the outermost call returns.
 LRESULT CallProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ++g_callDepth;
@@ -62,6 +64,7 @@ LRESULT CallProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM 
     return result;
 }
 
+// Queues a message for the UI thread and wakes it.
 void Enqueue(Entry entry)
 {
     {
@@ -83,6 +86,7 @@ HWND FindNeedingPaint(const std::vector<HWND>& windows)
     return nullptr;
 }
 
+// The timer due first (the earlier set one on a tie); null when none is set.
 Timer* NextTimer()
 {
     auto it = std::min_element(g_timers.begin(), g_timers.end(), [](const Timer& a, const Timer& b) {
@@ -91,6 +95,7 @@ Timer* NextTimer()
     return it == g_timers.end() ? nullptr : &*it;
 }
 
+// A queued message stamped with the current time.
 MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return MSG{window, message, wParam, lParam, TickNow(), POINT{0, 0}};
@@ -136,6 +141,7 @@ bool TakeReady(MSG* msg, bool remove)
     return true;
 }
 
+// Sleeps until a message is queued, quit is asked for or the next timer is due.
 void WaitForWork()
 {
     Timer* timer = NextTimer();

@@ -22,6 +22,7 @@ constexpr LONG kLineHeight = 8;
 
 std::atomic<PromptService*> g_prompt{nullptr};
 
+// The buttons of a message box type, left to right.
 std::vector<int> ButtonsOf(UINT type)
 {
     std::vector<int> buttons;
@@ -38,6 +39,7 @@ std::vector<int> ButtonsOf(UINT type)
     return buttons;
 }
 
+// Whether the buttons include the id.
 bool Has(const std::vector<int>& buttons, int id) { return std::find(buttons.begin(), buttons.end(), id) != buttons.end(); }
 
 // Esc answers Cancel when there is one, OK when OK stands alone, and nothing otherwise.
@@ -48,6 +50,8 @@ int EscapeAnswer(const std::vector<int>& buttons)
     return 0;
 }
 
+// The message box's dialog procedure: the default button takes the focus, Help goes to the
+// owner, a button that is there ends the box with its id, Esc with the answer it stands for.
 INT_PTR MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
@@ -70,6 +74,7 @@ INT_PTR MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+// The length of the longest line of the text, in characters.
 LONG Longest(const std::u16string& text)
 {
     size_t longest = 0, start = 0;
@@ -82,6 +87,7 @@ LONG Longest(const std::u16string& text)
     return static_cast<LONG>(longest);
 }
 
+// A control of the box placed in dialog units.
 HWND AddControl(HWND box, const char16_t* className, const char16_t* text, int id, DWORD style, RECT units)
 {
     MapDialogRect(box, &units);

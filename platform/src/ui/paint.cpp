@@ -8,6 +8,7 @@
 namespace platform::ui {
 namespace {
 
+// The top-level window a window belongs to; null for a window that went.
 HWND TopOf(HWND window)
 {
     while (WindowRecord* record = Live(window)) {
@@ -55,6 +56,7 @@ HDC DCFor(HWND window)
     return CreateBitmapDC(surface, POINT{own.left - topRect.left, own.top - topRect.top}, inSurface);
 }
 
+// Marks the window and everything below it to be painted.
 void MarkTree(HWND window)
 {
     WindowRecord* record = Live(window);
@@ -63,6 +65,7 @@ void MarkTree(HWND window)
     for (HWND child : record->children) MarkTree(child);
 }
 
+// Paints the window, then its children.
 void PaintTree(HWND window)
 {
     UpdateWindow(window);

@@ -37,6 +37,7 @@ struct PopupState : ControlState {
     }
 };
 
+// Opens one level of the menu at a screen point, sized for its longest item.
 HWND OpenLevel(MenuSession& session, HMENU menu, POINT at)
 {
     const LONG base = LOWORD(static_cast<DWORD>(GetDialogBaseUnits()));
@@ -56,6 +57,7 @@ HWND OpenLevel(MenuSession& session, HMENU menu, POINT at)
     return popup;
 }
 
+// Ends the menu loop with the chosen command (0 for none) and wakes it.
 void End(MenuSession& session, UINT chosen)
 {
     session.chosen = chosen;
@@ -90,6 +92,7 @@ void Choose(HWND popup, size_t index)
     OpenLevel(session, item.subMenu, POINT{rect.right, rect.top});
 }
 
+// Whether the window is a level of a pop-up menu.
 bool IsPopup(HWND window) { return Live(window) && Live(window)->windowClass->name == WC_POPUPMENU; }
 
 // The menu loop's own view of input: Esc closes the innermost level, a click outside the menu

@@ -38,6 +38,7 @@ struct SheetState {
     DWORD flags = 0;
 };
 
+// The sheet's state, kept in the sheet dialog's user slot.
 SheetState* StateOfSheet(HWND sheet) { return reinterpret_cast<SheetState*>(GetWindowLongPtrW(sheet, DWLP_USER)); }
 
 const DialogTemplate* TemplateOf(const PROPSHEETPAGEW& page)
@@ -55,6 +56,8 @@ LRESULT NotifyPage(HWND sheet, HPROPSHEETPAGE page, UINT code, LPARAM lParam)
     return IsWindow(page->window) ? GetWindowLongPtrW(page->window, DWLP_MSGRESULT) : 0;
 }
 
+// Creates a page's dialog as a child of the sheet from its template; false when the template
+// is missing or the page's callback refuses.
 bool CreatePage(HWND sheet, SheetState& state, HPROPSHEETPAGE page)
 {
     const DialogTemplate* found = TemplateOf(page->page);
@@ -71,6 +74,7 @@ bool CreatePage(HWND sheet, SheetState& state, HPROPSHEETPAGE page)
     return true;
 }
 
+// The Help button follows the current page's PSP_HASHELP.
 void UpdateHelpButton(HWND sheet, const SheetState& state)
 {
     HWND help = GetDlgItem(sheet, IDHELP);
@@ -93,6 +97,7 @@ bool Activate(HWND sheet, SheetState& state, int index)
     return true;
 }
 
+// The page shown; null before the first is.
 HPROPSHEETPAGE Current(const SheetState& state)
 {
     return state.current >= 0 ? state.pages[static_cast<size_t>(state.current)] : nullptr;
@@ -101,6 +106,7 @@ HPROPSHEETPAGE Current(const SheetState& state)
 // The current page may keep the focus: PSN_KILLACTIVE answered TRUE holds the person there.
 bool LeaveCurrent(HWND sheet, SheetState& state) { return NotifyPage(sheet, Current(state), PSN_KILLACTIVE, 0) == 0; }
 
+// Apply is enabled while any page has changes not applied.
 void SetApplyEnabled(HWND sheet, const SheetState& state)
 {
     const bool any = std::any_of(state.pages.begin(), state.pages.end(), [](HPROPSHEETPAGE p) { return p->changed; });
@@ -126,6 +132,7 @@ bool Apply(HWND sheet, SheetState& state, bool ok)
     return true;
 }
 
+// Cancel: the current page may refuse; otherwise every page hears PSN_RESET and the sheet ends.
 void Cancel(HWND sheet, SheetState& state)
 {
     if (NotifyPage(sheet, Current(state), PSN_QUERYCANCEL, 0)) return;
@@ -133,6 +140,7 @@ void Cancel(HWND sheet, SheetState& state)
     EndDialog(sheet, 0);
 }
 
+// The sheet's own buttons: OK applies and ends, Apply Now applies, Cancel, Help asks the page.
 void Press(HWND sheet, SheetState& state, int id)
 {
     if (id == IDOK && Apply(sheet, state, true)) EndDialog(sheet, 1);
@@ -141,6 +149,7 @@ void Press(HWND sheet, SheetState& state, int id)
     if (id == IDHELP) NotifyPage(sheet, Current(state), PSN_HELP, 0);
 }
 
+// Tab changes: the current page may refuse to be left; the chosen page is shown.
 LRESULT TabNotification(HWND sheet, SheetState& state, const NMHDR& header)
 {
     if (header.code == TCN_SELCHANGING) return LeaveCurrent(sheet, state) ? FALSE : TRUE;
@@ -148,6 +157,7 @@ LRESULT TabNotification(HWND sheet, SheetState& state, const NMHDR& header)
     return 0;
 }
 
+// Marks the page's changes (PSM_CHANGED or PSM_UNCHANGED) and updates Apply.
 void SetChanged(HWND sheet, SheetState& state, HWND pageWindow, bool changed)
 {
     for (HPROPSHEETPAGE page : state.pages)
@@ -155,6 +165,7 @@ void SetChanged(HWND sheet, SheetState& state, HWND pageWindow, bool changed)
     SetApplyEnabled(sheet, state);
 }
 
+// Asks each page in turn; the first non-zero answer ends the question.
 LRESULT QuerySiblings(SheetState& state, WPARAM wParam, LPARAM lParam)
 {
     for (HPROPSHEETPAGE page : state.pages)
@@ -163,6 +174,7 @@ LRESULT QuerySiblings(SheetState& state, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The sheet dialog's procedure: its buttons, tab notifications and the PSM_ messages pages send.
 INT_PTR SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SheetState* state = StateOfSheet(sheet);
@@ -199,6 +211,7 @@ INT_PTR SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+// A child control of the sheet at a rectangle in pixels.
 HWND AddControl(HWND sheet, const char16_t* className, const char16_t* text, int id, DWORD style, RECT rect)
 {
     return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.right - rect.left,
@@ -219,6 +232,7 @@ SIZE LargestPage(const SheetState& state)
     return largest;
 }
 
+// Places the tabs, the pages and the buttons for the largest page, in dialog units of the sheet's font.
 void Layout(HWND sheet, SheetState& state)
 {
     const LONG units = GetDialogBaseUnits();
@@ -255,6 +269,7 @@ void Layout(HWND sheet, SheetState& state)
     }
 }
 
+// A page handle of a PROPSHEETPAGE; null when it has no template or procedure.
 HPROPSHEETPAGE MakePage(const PROPSHEETPAGEW& page)
 {
     const DialogTemplate* found = TemplateOf(page);
@@ -266,12 +281,15 @@ HPROPSHEETPAGE MakePage(const PROPSHEETPAGEW& page)
     return record;
 }
 
+// The sheet's caption, with " Properties" after it when PSH_PROPTITLE asks.
 std::u16string Caption(const PROPSHEETHEADERW& header)
 {
     std::u16string caption = header.pszCaption && !IS_INTRESOURCE(header.pszCaption) ? header.pszCaption : u"";
     return (header.dwFlags & PSH_PROPTITLE) ? caption + u" Properties" : caption;
 }
 
+// The header's pages, made from PROPSHEETPAGE records or given as handles; false when any is
+// missing or none is given.
 bool CollectPages(const PROPSHEETHEADERW& header, SheetState& state)
 {
     for (UINT i = 0; i < header.nPages; ++i) {

@@ -14,8 +14,10 @@ struct StaticState : ControlState {
     void Describe(WindowNode& node) const override { node.image = image; }
 };
 
+// The static control's kind (SS_TYPEMASK).
 DWORD Kind(WindowRecord* record) { return record->style & SS_TYPEMASK; }
 
+// Sets the picture of a bitmap or icon control; the previous one, or null for a picture of the wrong kind.
 LRESULT SetImage(HWND control, UINT type, HANDLE image)
 {
     WindowRecord* record = Live(control);
@@ -30,6 +32,7 @@ LRESULT SetImage(HWND control, UINT type, HANDLE image)
     return reinterpret_cast<LRESULT>(old);
 }
 
+// Draws the control's icon or bitmap at its top left.
 void DrawImage(HDC dc, DWORD kind, HANDLE image)
 {
     if (!image) return;
@@ -46,6 +49,7 @@ void DrawImage(HDC dc, DWORD kind, HANDLE image)
     DeleteDC(source);
 }
 
+// Draws a frame or filled rectangle kind in its system colour.
 void DrawFrame(HDC dc, DWORD kind, const RECT& rect)
 {
     const int colour = (kind == SS_BLACKFRAME || kind == SS_BLACKRECT) ? COLOR_WINDOWFRAME
@@ -71,6 +75,7 @@ void DrawEtched(HDC dc, DWORD kind, const RECT& rect)
     FillRect(dc, &light, GetSysColorBrush(COLOR_3DHIGHLIGHT));
 }
 
+// The DrawText format of a text kind: alignment, wrapping and & prefixes.
 UINT TextFormat(DWORD kind, DWORD style)
 {
     const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
@@ -80,6 +85,7 @@ UINT TextFormat(DWORD kind, DWORD style)
     return DT_LEFT | DT_WORDBREAK | prefix;
 }
 
+// Paints the control by its kind: picture, frame or text.
 void PaintStatic(HWND control)
 {
     PAINTSTRUCT paint;

@@ -29,8 +29,10 @@ struct TabState : ControlState {
     }
 };
 
+// Whether a tab of that index exists.
 bool Valid(const TabState& state, WPARAM index) { return index < state.tabs.size(); }
 
+// Copies what the item's mask names (text, image, parameter) into the tab.
 void Apply(Tab& tab, const TCITEMW& item)
 {
     if ((item.mask & TCIF_TEXT) && item.pszText) tab.text = item.pszText;
@@ -38,6 +40,7 @@ void Apply(Tab& tab, const TCITEMW& item)
     if (item.mask & TCIF_PARAM) tab.param = item.lParam;
 }
 
+// Inserts a tab at the index (past the end appends); its index, or -1 without an item.
 LRESULT Insert(TabState& state, WPARAM index, const TCITEMW* item)
 {
     if (!item) return -1;
@@ -51,6 +54,7 @@ LRESULT Insert(TabState& state, WPARAM index, const TCITEMW* item)
     return static_cast<LRESULT>(at);
 }
 
+// Copies what the item's mask asks for out of a tab; FALSE for a missing tab.
 LRESULT Get(const TabState& state, WPARAM index, TCITEMW* item)
 {
     if (!item || !Valid(state, index)) return FALSE;
@@ -61,6 +65,7 @@ LRESULT Get(const TabState& state, WPARAM index, TCITEMW* item)
     return TRUE;
 }
 
+// Deletes a tab; the selection stays on its tab, or moves to the first when it was the one deleted.
 LRESULT Delete(TabState& state, WPARAM index)
 {
     if (!Valid(state, index)) return FALSE;
@@ -85,6 +90,7 @@ void Choose(HWND tabs, WPARAM index)
     SendNotify(tabs, TCN_SELCHANGE, &header);
 }
 
+// The tab control's messages: its items, the selection and its layout.
 LRESULT TabMessage(HWND tabs, TabState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

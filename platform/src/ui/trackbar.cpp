@@ -27,8 +27,10 @@ struct TrackbarState : ControlState {
     }
 };
 
+// Whether the thumb runs top to bottom.
 bool Vertical(HWND trackbar) { return (Live(trackbar)->style & TBS_VERT) != 0; }
 
+// The length the thumb travels, in pixels; at least 1.
 LONG Channel(HWND trackbar)
 {
     RECT rect;
@@ -46,6 +48,7 @@ LONG PositionAt(HWND trackbar, const TrackbarState& state, LPARAM point)
     return static_cast<LONG>(std::clamp<long long>(value, state.min, state.max));
 }
 
+// Tells the parent of a move by its scroll code; the position rides along for thumb codes only.
 void Scroll(HWND trackbar, WORD code, LONG pos)
 {
     const UINT message = Vertical(trackbar) ? WM_VSCROLL : WM_HSCROLL;
@@ -54,6 +57,7 @@ void Scroll(HWND trackbar, WORD code, LONG pos)
         SendMessageW(parent, message, MAKEWPARAM(code, shown), reinterpret_cast<LPARAM>(trackbar));
 }
 
+// Moves the thumb to pos, kept in range; false when it was there already.
 bool Move(HWND trackbar, TrackbarState& state, long long pos)
 {
     const LONG next = static_cast<LONG>(std::clamp<long long>(pos, state.min, state.max));
@@ -64,12 +68,14 @@ bool Move(HWND trackbar, TrackbarState& state, long long pos)
     return true;
 }
 
+// Whether the key is one the trackbar moves by.
 bool IsTrackKey(WPARAM key)
 {
     return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT ||
            key == VK_HOME || key == VK_END;
 }
 
+// Moves by a key: a line for the arrows, a page for Page Up and Down, to the ends for Home and End.
 void Key(HWND trackbar, TrackbarState& state, WPARAM key)
 {
     WORD code;
@@ -87,6 +93,7 @@ void Key(HWND trackbar, TrackbarState& state, WPARAM key)
     Scroll(trackbar, code, state.pos);
 }
 
+// The messages of the range, the position and the step sizes.
 LRESULT RangeMessage(HWND trackbar, TrackbarState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

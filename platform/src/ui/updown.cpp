@@ -24,13 +24,16 @@ struct UpDownState : ControlState {
     }
 };
 
+// The value kept inside the range, whichever way round the range was given.
 int Clamp(const UpDownState& state, long long value)
 {
     return static_cast<int>(std::clamp<long long>(value, std::min(state.low, state.high), std::max(state.low, state.high)));
 }
 
+// The scroll message the control sends: WM_HSCROLL for a horizontal one.
 UINT ScrollMessage(HWND upDown) { return (Live(upDown)->style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL; }
 
+// Writes the position into the buddy window when UDS_SETBUDDYINT asks for it.
 void ShowInBuddy(HWND upDown, const UpDownState& state)
 {
     if (!(Live(upDown)->style & UDS_SETBUDDYINT) || !IsWindow(state.buddy)) return;
@@ -69,12 +72,14 @@ void Spin(HWND upDown, bool up)
         SendMessageW(parent, ScrollMessage(upDown), MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(state->pos)), reinterpret_cast<LPARAM>(upDown));
 }
 
+// Tells the parent the spin is over (SB_ENDSCROLL).
 void EndSpin(HWND upDown)
 {
     if (HWND parent = GetParent(upDown))
         SendMessageW(parent, ScrollMessage(upDown), MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(upDown));
 }
 
+// Whether a click lands on the half that counts up: the upper, or the right of a horizontal control.
 bool UpperHalf(HWND upDown, LPARAM point)
 {
     RECT rect;
@@ -83,6 +88,7 @@ bool UpperHalf(HWND upDown, LPARAM point)
     return GET_Y_LPARAM(point) < rect.bottom / 2;
 }
 
+// Moves to the value, kept in range, and shows it in the buddy; the old position.
 LRESULT SetPos(HWND upDown, UpDownState& state, long long value)
 {
     const int old = state.pos;
@@ -92,6 +98,7 @@ LRESULT SetPos(HWND upDown, UpDownState& state, long long value)
     return old;
 }
 
+// The messages of the range and the position.
 LRESULT RangeMessage(HWND upDown, UpDownState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -13,12 +13,14 @@
 namespace platform::ui {
 namespace {
 
+// Every live window by handle; never freed, so it outlives the statics that may still use it.
 std::unordered_map<HWND, std::unique_ptr<WindowRecord>>& LiveWindows()
 {
     static auto* windows = new std::unordered_map<HWND, std::unique_ptr<WindowRecord>>;
     return *windows;
 }
 
+// The top-level windows in the order they were made.
 std::vector<HWND>& TopLevels()
 {
     static auto* windows = new std::vector<HWND>;
@@ -28,6 +30,7 @@ std::vector<HWND>& TopLevels()
 std::atomic<ULONGLONG> g_changes{1};
 HWND g_focus = nullptr;
 
+// The list a window stands in among its siblings: its parent's children, or the top levels.
 std::vector<HWND>& SiblingsOf(WindowRecord* record)
 {
     return record->parent ? Live(record->parent)->children : TopLevels();
@@ -64,6 +67,7 @@ void Destroy(HWND window)
     MarkChanged();
 }
 
+// The window's top left in screen coordinates: its and its parents' offsets added up.
 POINT ScreenOrigin(HWND window)
 {
     POINT origin{0, 0};
@@ -109,6 +113,12 @@ LRESULT SendNotify(HWND control, UINT code, NMHDR* header)
 }
 
 void MarkChanged() { g_changes.fetch_add(1, std::memory_order_relaxed); }
+
+void ShowChange(HWND control)
+{
+    MarkChanged();
+    InvalidateRect(control, nullptr, TRUE);
+}
 ULONGLONG ChangeCount() { return g_changes.load(std::memory_order_relaxed); }
 
 }  // namespace platform::ui

@@ -79,6 +79,8 @@ T* StateOf(HWND window)
 void NotifyParent(HWND control, WORD code);
 // Anything a front end can see changed: the snapshot's counter moves on.
 void MarkChanged();
+// A control's content changed: front ends hear of it and the control paints itself again.
+void ShowChange(HWND control);
 ULONGLONG ChangeCount();
 bool IsUiThread();
 // Frees a top-level window's surface when the window goes.
