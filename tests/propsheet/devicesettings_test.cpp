@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../support/processrun.h"
-#include "../support/tempdir.h"
+#include "processrun.h"
+#include "tempdir.h"
 #include "platform/oemui.h"
 #include "printersheet.h"
 #include "sheetscript.h"
