@@ -132,7 +132,7 @@ Layout JobLayout(Host& h)
     h.result->copies = layout.copies;
     h.result->collate = layout.collate;
     const ppd_choice_t* paper = ppdFindMarkedChoice(h.ppd, "PageSize");
-    h.result->paper = paper ? paper->choice : "";
+    h.result->paper = paper ? DriverChoiceName(paper) : "";
     return layout;
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "../ppdlimit.h"
+
 namespace psdriver {
 
 namespace {
@@ -83,6 +85,17 @@ std::string CustomPaperRefusal(ppd_file_t* ppd, const std::string& text)
                    " to " + std::to_string(static_cast<long>(hi));
     }
     return {};
+}
+
+std::string CustomPaperRefusalOfFile(const std::string& ppdPath, const std::string& text)
+{
+    const std::string tooBig = PpdSizeRefusal(ppdPath);
+    if (!tooBig.empty()) return tooBig;
+    ppd_file_t* ppd = ppdOpenFile(ppdPath.c_str());
+    if (!ppd) return "cannot read the PPD " + ppdPath;
+    const std::string why = CustomPaperRefusal(ppd, text);
+    ppdClose(ppd);
+    return why;
 }
 
 void SizeCustomPaper(ppd_file_t* ppd, const std::string& text)

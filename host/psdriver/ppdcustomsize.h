@@ -36,6 +36,8 @@ std::vector<std::string> DriverChoices(const ppd_option_t* option);
 ppd_choice_t* FindDriverChoice(ppd_file_t* ppd, const std::string& feature, const std::string& option);
 // Empty when the PPD takes the custom size text, else why not, in words.
 std::string CustomPaperRefusal(ppd_file_t* ppd, const std::string& text);
+// The same for the PPD file at a path (a file that cannot be read is a reason too).
+std::string CustomPaperRefusalOfFile(const std::string& ppdPath, const std::string& text);
 // Gives CUPS's custom size record the size of the text, so that the paper questions asked of
 // the chosen size later (ppdPageSize) answer the custom size; nothing for a text refused.
 void SizeCustomPaper(ppd_file_t* ppd, const std::string& text);

@@ -46,6 +46,7 @@ TEST_F(CustomPaperTest, JobIsSetUpOnTheCustomSizeItAsksFor)
                            "\r\npop pop pop <</PageSize [5 -2 roll] /ImagingBBox null>> setpagedevice\r\n%%EndFeature"),
                   std::string::npos);
         EXPECT_EQ(job.find("*PageSize Custom"), std::string::npos);
+        EXPECT_NE((last_.out + last_.err).find("paper: CustomPageSize\n"), std::string::npos) << last_.out << last_.err;
         const std::vector<printtest::Box> boxes = printtest::PageBoxes(JobPath());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NEAR(boxes[0].x0, 0, 1);
@@ -53,6 +54,21 @@ TEST_F(CustomPaperTest, JobIsSetUpOnTheCustomSizeItAsksFor)
         EXPECT_NEAR(boxes[0].Width(), c.width, 1);
         EXPECT_NEAR(boxes[0].Height(), c.height, 1);
     }
+}
+
+TEST_F(CustomPaperTest, SavedCustomSizeIsPrintedWithoutBeingAskedAgain)
+{
+    testsupport::WriteFile(TempPath() + "/doc.ps", printtest::Document({"clippath fill"}));
+    for (const std::vector<std::string>& set : {std::vector<std::string>{"%CustomPageSize", "420 700 0 0 ShortEdge"},
+                                                std::vector<std::string>{"PageSize", "CustomPageSize"}}) {
+        const auto r = RunLumeno({"settings", "set", set[0], set[1]});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    ASSERT_FALSE(PrintToFile({TempPath() + "/doc.ps"}).empty());
+    const std::vector<printtest::Box> boxes = printtest::PageBoxes(JobPath());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0].Width(), 420, 1);
+    EXPECT_NEAR(boxes[0].Height(), 700, 1);
 }
 
 TEST_F(CustomPaperTest, SizesThePrinterCannotTakeAreRefused)
@@ -71,6 +87,11 @@ TEST_F(CustomPaperTest, SizesThePrinterCannotTakeAreRefused)
         PrintToFile({"-o", "PageSize=CustomPageSize", "-o", c.size, TempPath() + "/doc.ps"}, 1);
         EXPECT_NE(last_.err.find(c.why), std::string::npos) << last_.err;
         EXPECT_FALSE(testsupport::FileExists(JobPath()));
+        // The settings command refuses the same sizes with the same words, and keeps none.
+        const std::string setting = c.size;
+        const auto r = RunLumeno({"settings", "set", "%CustomPageSize", setting.substr(setting.find('=') + 1)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
     }
 }
 
