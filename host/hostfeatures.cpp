@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "customsizetext.h"
+
 namespace {
 
 const char* const kOrientation[] = {"Portrait", "Landscape", "RotatedLandscape", nullptr};
@@ -10,7 +12,7 @@ const char* const kPagePerSheet[] = {"1", "2", "4", "6", "9", "16", "Booklet", n
 const char* const kPageOrder[] = {"FrontToBack", "BackToFront", nullptr};
 const char* const kOutputFormat[] = {"Speed", "Portability", "EPS", "Archive", nullptr};
 const char* const kTrueFalse[] = {"True", "False", nullptr};
-const char* const kNumber[] = {nullptr};
+const char* const kNoOptions[] = {nullptr};
 
 const HostFeature kPseudoFeatures[] = {
     {"%Orientation", "Orientation", kOrientation, "Portrait", 0},
@@ -18,7 +20,8 @@ const HostFeature kPseudoFeatures[] = {
     {"%PageOrder", "Page Order", kPageOrder, "FrontToBack", 0},
     {"%OutputFormat", "PostScript Output Option", kOutputFormat, "Speed", 0},
     {"%MetafileSpooling", "Advanced Printing Features", kTrueFalse, "False", 0},
-    {"%CustomPageSize", "Custom Page Size", kTrueFalse, "False", 0},
+    // A4 in whole points, the size the default paper of both PPDs gives the custom size.
+    {kCustomPageSizeSetting, "Custom Page Size", kNoOptions, "595 842 0 0 ShortEdge", 0},
     {"%PSErrorHandler", "Send PostScript Error Handler", kTrueFalse, "True", 0},
     {"%CtrlDAfter", "Send Ctrl-D After Each Job", kTrueFalse, "False", 0},
     {"%Mirroring", "Mirrored Output", kTrueFalse, "False", 0},
@@ -26,7 +29,7 @@ const HostFeature kPseudoFeatures[] = {
 };
 
 const HostFeature kPublicFields[] = {
-    {"#Copies", "Copy Count", kNumber, "1", 9999},
+    {"#Copies", "Copy Count", kNoOptions, "1", 9999},
     {"Collate", "Collated", kTrueFalse, "False", 0},
     {nullptr, nullptr, nullptr, nullptr, 0},
 };
@@ -60,6 +63,12 @@ std::string CheckHostOption(const HostFeature& feature, const std::string& value
             return std::string(feature.keyword) + " takes a number from 1 to " + std::to_string(feature.maxNumber) +
                    ", not \"" + value + "\"";
         return {};
+    }
+    if (IsHostText(feature)) {
+        CustomPageSize size;
+        if (ParseCustomPageSize(value, &size)) return {};
+        return std::string(feature.keyword) + " takes \"width height widthOffset heightOffset feed\" (points; feed "
+               "ShortEdge, LongEdge, ShortEdgeFlip or LongEdgeFlip), not \"" + value + "\"";
     }
     std::string list;
     for (const char* const* o = feature.options; *o; ++o) {

@@ -9,10 +9,14 @@
 struct HostFeature {
     const char* keyword;
     const char* displayName;
-    const char* const* options;  // ended by a null entry; empty for a number
+    const char* const* options;  // ended by a null entry; empty for a number or a text
     const char* defaultOption;
     long maxNumber;              // non-zero: the value is a number from 1 to this, not an option
 };
+
+// A setting whose value is a text of its own form (the custom page size), neither an option
+// nor a number.
+inline bool IsHostText(const HostFeature& f) { return !f.maxNumber && !f.options[0]; }
 
 // The pseudo-features in their order, ended by an all-null row.
 const HostFeature* HostFeatures();

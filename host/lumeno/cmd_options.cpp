@@ -83,7 +83,7 @@ void PrintLine(const Setting& s)
 {
     std::string line = s.keyword + "/" + s.name + ":";
     for (const std::string& c : s.choices) line += " " + std::string(c == s.current ? "*" : "") + c;
-    if (s.choices.empty()) line += " *" + s.current + " (1-" + std::to_string(s.maximum) + ")";
+    if (s.choices.empty()) line += " *" + s.current + (s.maximum ? " (1-" + std::to_string(s.maximum) + ")" : "");
     std::printf("%s\n", line.c_str());
 }
 
@@ -91,7 +91,7 @@ void PrintLine(const Setting& s)
 Json ToJson(const Setting& s)
 {
     Json j = {{"keyword", s.keyword}, {"name", s.name}, {"current", s.current}, {"choices", s.choices}};
-    if (s.choices.empty()) j["maximum"] = s.maximum;
+    if (s.choices.empty() && s.maximum) j["maximum"] = s.maximum;
     return j;
 }
 

@@ -19,6 +19,7 @@
 #include "common/preconfig.h"
 #include "common/printerdata.h"
 #include "common/settingsreader.h"
+#include "ppdcustomsize.h"
 #include "printers.h"
 #include "host/privatevalue.h"
 #include "storeupdate.h"
@@ -99,6 +100,10 @@ void CheckValue(const Printer& p, const std::string& keyword, const std::string&
     }
     if (const HostFeature* f = FindHostSetting(keyword)) {
         if (const std::string why = CheckHostOption(*f, value); !why.empty()) throw Failure(why);
+        // A custom size must also lie within the printer's own ranges.
+        if (keyword == kCustomPageSizeSetting)
+            if (const std::string why = psdriver::CustomPaperRefusalOfFile(p.DataFile(), value); !why.empty())
+                throw Failure(why);
         return;
     }
     const std::vector<PpdOption> ppd = ReadPpdOptions(p.DataFile());

@@ -15,6 +15,7 @@
 #include "host/ppdlimit.h"
 #include "cli.h"
 #include "errortext.h"
+#include "ppdcustomsize.h"
 #include "common/coremain.h"
 #include "common/devmode.h"
 #include "common/modelbinding.h"
@@ -146,7 +147,7 @@ std::vector<PpdOption> ReadPpdOptions(const std::string& path)
             item.text = option.text;
             item.defaultChoice = option.defchoice;
             item.installable = std::strcmp(group.name, "InstallableOptions") == 0;
-            for (int c = 0; c < option.num_choices; ++c) item.choices.push_back(option.choices[c].choice);
+            item.choices = psdriver::DriverChoices(&option);  // the custom size under the driver's name
             out.push_back(item);
         }
     }

@@ -9,6 +9,7 @@
 #include "docreader.h"
 #include "dscreader.h"
 #include "jobdevmode.h"
+#include "ppdcustomsize.h"
 #include "platform/spooljob.h"
 
 namespace psdriver {
@@ -25,10 +26,15 @@ const char kProlog[] =
     "/d{def}bind def\r\n";
 
 // A feature invocation as the driver writes it, each in its own failure bracket.
+std::string FeatureInvocation(const std::string& keyword, const std::string& choice, const std::string& code)
+{
+    return "featurebegin{\r\n%%BeginFeature: *" + keyword + " " + choice + "\r\n" + code +
+           "\r\n%%EndFeature\r\n}featurecleanup\r\n";
+}
+
 std::string FeatureInvocation(const ppd_option_t* opt, const ppd_choice_t* c)
 {
-    return std::string("featurebegin{\r\n%%BeginFeature: *") + opt->keyword + " " + c->choice + "\r\n" + c->code +
-           "\r\n%%EndFeature\r\n}featurecleanup\r\n";
+    return FeatureInvocation(opt->keyword, c->choice, c->code);
 }
 
 // Whether an option is invoked in the document setup: not page regions, exit-server or JCL
@@ -45,18 +51,24 @@ void WriteFeatures(Host& h)
 {
     // The document setup invokes every chosen option that has code, in the order the PPD's
     // OrderDependency gives (the PPD's own order among equal numbers), as CUPS emits them.
-    std::vector<std::pair<const ppd_option_t*, const ppd_choice_t*>> chosen;
+    std::vector<std::pair<const ppd_option_t*, std::string>> chosen;
     for (int g = 0; g < h.ppd->num_groups; ++g) {
         for (int o = 0; o < h.ppd->groups[g].num_options; ++o) {
             const ppd_option_t* opt = &h.ppd->groups[g].options[o];
             if (!IsSetupFeature(h.ppd->groups[g], *opt)) continue;
             const ppd_choice_t* c = ppdFindMarkedChoice(h.ppd, opt->keyword);
-            if (c && c->code && *c->code) chosen.emplace_back(opt, c);
+            if (IsCustomPaper(c)) {
+                // The custom size is the PPD's own code, given the size the host keeps.
+                const std::string code = CustomPaperCode(h.ppd, h.core->Option(kCustomPageSizeSetting));
+                if (!code.empty()) chosen.emplace_back(opt, FeatureInvocation("CustomPageSize", "True", code));
+            } else if (c && c->code && *c->code) {
+                chosen.emplace_back(opt, FeatureInvocation(opt, c));
+            }
         }
     }
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const auto& a, const auto& b) { return a.first->order < b.first->order; });
-    for (const auto& [opt, c] : chosen) h.Put(FeatureInvocation(opt, c));
+    for (const auto& [opt, text] : chosen) h.Put(text);
 }
 
 // The setup's paper choices, restored before each page applies its own.
@@ -120,7 +132,7 @@ Layout JobLayout(Host& h)
     h.result->copies = layout.copies;
     h.result->collate = layout.collate;
     const ppd_choice_t* paper = ppdFindMarkedChoice(h.ppd, "PageSize");
-    h.result->paper = paper ? paper->choice : "";
+    h.result->paper = paper ? DriverChoiceName(paper) : "";
     return layout;
 }
 

@@ -11,6 +11,7 @@
 #include "dscreader.h"
 #include "installedoptions.h"
 #include "ppdconstraints.h"
+#include "ppdcustomsize.h"
 #include "platform/spooler.h"
 
 namespace psdriver {
@@ -84,6 +85,7 @@ bool ApplySetting(Host& h, const std::string& key, const std::string& value, std
     if (StartsWith(key, "$")) return SetPrivateValue(h.Private(), key, value, error);
     if (const HostFeature* f = FindHostSetting(key)) {
         *error = CheckHostOption(*f, value);
+        if (error->empty() && key == kCustomPageSizeSetting) *error = CustomPaperRefusal(h.ppd, value);
         if (!error->empty()) return false;
         h.core->hostOptions[key] = value;
         return true;
@@ -99,9 +101,10 @@ bool ApplySetting(Host& h, const std::string& key, const std::string& value, std
         *error = "the printer has no feature " + key;
         return false;
     }
-    if (!ppdFindChoice(o, value.c_str())) {
+    ppd_choice_t* choice = FindDriverChoice(h.ppd, szMapped, value);
+    if (!choice) {
         std::string list;
-        for (int i = 0; i < o->num_choices; ++i) list += (i ? ", " : "") + std::string(o->choices[i].choice);
+        for (int i = 0; i < o->num_choices; ++i) list += (i ? ", " : "") + DriverChoiceName(&o->choices[i]);
         *error = "\"" + value + "\" is not an option of " + key + " (" + list + ")";
         return false;
     }
@@ -109,7 +112,7 @@ bool ApplySetting(Host& h, const std::string& key, const std::string& value, std
         *error = key + " is an installable option: it belongs to the printer, not to a job";
         return false;
     }
-    ppdMarkOption(h.ppd, szMapped, value.c_str());
+    ppdMarkOption(h.ppd, szMapped, choice->choice);
     return true;
 }
 
@@ -213,6 +216,8 @@ bool BuildDevmode(Host& h, const PrintRequest& req, std::string* error)
     for (const auto& [key, value] : req.options)
         if (!ApplySetting(h, key, value, error)) return false;
     MarkInstalledOptions(h.ppd, h.hPrinter);
+    // The custom size may have come after the choice of it.
+    SizeCustomPaper(h.ppd, h.core->Option(kCustomPageSizeSetting));
     if (!RefuseConflicts(h, req, error)) return false;
     ApplyPublicFields(h);
     UpdatePaper(h);

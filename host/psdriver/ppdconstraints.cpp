@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ppdcore.h"
+#include "ppdcustomsize.h"
 
 namespace psdriver {
 
@@ -44,11 +45,9 @@ std::vector<std::string> PpdConstraints::Constrained(const PpdCore& core, const 
     for (const Link& link : it->second)
         if (Holds(core, link)) active.push_back(&link);
     if (active.empty()) return out;
-    for (int i = 0; i < o->num_choices; ++i) {
-        const std::string option = o->choices[i].choice;
+    for (const std::string& option : DriverChoices(o))
         if (std::any_of(active.begin(), active.end(), [&](const Link* l) { return Covers(l->choice, option); }))
             out.push_back(option);
-    }
     return out;
 }
 

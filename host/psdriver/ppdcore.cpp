@@ -4,6 +4,7 @@
 #include <string>
 
 #include "multisz.h"
+#include "ppdcustomsize.h"
 #include "platform/wstring.h"
 
 namespace psdriver {
@@ -43,20 +44,22 @@ std::string PpdCore::Option(const std::string& feature) const
     if (it != hostOptions.end()) return it->second;
     if (!feature.empty() && feature[0] == '%') return "";
     ppd_choice_t* c = ppdFindMarkedChoice(m_ppd, feature.c_str());
-    return c ? c->choice : "";
+    return c ? DriverChoiceName(c) : "";
 }
 
 bool PpdCore::Offers(const std::string& feature, const std::string& option) const
 {
+    if (feature == kCustomPageSizeSetting) return CustomPaperRefusal(m_ppd, option).empty();
     if (!feature.empty() && feature[0] == '%') return true;
     if (feature == "InputSlot" && option == kFormTrayTable) return ppdFindOption(m_ppd, "InputSlot") != nullptr;
-    return ppdFindChoice(ppdFindOption(m_ppd, feature.c_str()), option.c_str()) != nullptr;
+    return FindDriverChoice(m_ppd, feature, option) != nullptr;
 }
 
 void PpdCore::Select(const std::string& feature, const std::string& option)
 {
     if (!feature.empty() && feature[0] == '%') {
         hostOptions[feature] = option;
+        if (feature == kCustomPageSizeSetting) SizeCustomPaper(m_ppd, option);
         return;
     }
     if (feature == "InputSlot" && option == kFormTrayTable) {
@@ -64,8 +67,10 @@ void PpdCore::Select(const std::string& feature, const std::string& option)
         return;
     }
     hostOptions.erase(feature);
-    ppd_choice_t* c = ppdFindChoice(ppdFindOption(m_ppd, feature.c_str()), option.c_str());
-    if (c) Mark(c);
+    ppd_choice_t* c = FindDriverChoice(m_ppd, feature, option);
+    if (!c) return;
+    Mark(c);
+    if (IsCustomPaper(c)) SizeCustomPaper(m_ppd, Option(kCustomPageSizeSetting));
 }
 
 void PpdCore::Mark(ppd_choice_t* choice)
@@ -172,7 +177,7 @@ HRESULT PpdCore::GetOptionAttribute(PDEVOBJ, DWORD, LPCSTR pszFeature, LPCSTR ps
                                     DWORD* pdwDataType, BYTE* pbData, DWORD cbSize, DWORD* pcbNeeded)
 {
     if (!pszFeature || !pszOption || !pszAttribute) return E_INVALIDARG;
-    ppd_choice_t* c = ppdFindChoice(ppdFindOption(m_ppd, pszFeature), pszOption);
+    ppd_choice_t* c = FindDriverChoice(m_ppd, pszFeature, pszOption);
     if (!c) return E_INVALIDARG;
     if (std::strcmp(pszAttribute, "Invocation") == 0) {
         const char* code = c->code ? c->code : "";
@@ -183,7 +188,7 @@ HRESULT PpdCore::GetOptionAttribute(PDEVOBJ, DWORD, LPCSTR pszFeature, LPCSTR ps
         return Answer(w.c_str(), static_cast<DWORD>((w.size() + 1) * 2), kADT_UNICODE, pdwDataType, pbData, cbSize, pcbNeeded);
     }
     if (std::strcmp(pszFeature, "PageSize") == 0 || std::strcmp(pszFeature, "PageRegion") == 0) {
-        ppd_size_t* s = ppdPageSize(m_ppd, pszOption);
+        ppd_size_t* s = ppdPageSize(m_ppd, c->choice);
         if (!s || s->width <= 0 || s->length <= 0) return E_INVALIDARG;
         if (std::strcmp(pszAttribute, "PaperDimension") == 0) {
             const LONG size[2] = {Micrometres(s->width), Micrometres(s->length)};
@@ -213,11 +218,7 @@ HRESULT PpdCore::EnumOptions(PDEVOBJ, DWORD, LPCSTR pszFeature, LPSTR buf, DWORD
     ppd_option_t* o = pszFeature ? ppdFindOption(m_ppd, pszFeature) : nullptr;
     if (!o) return E_INVALIDARG;
     std::string list;
-    for (int i = 0; i < o->num_choices; ++i) {
-        // CUPS's own stand-in choice for a custom size is not an option of the printer's list.
-        if (std::strcmp(o->choices[i].choice, "Custom") == 0) continue;
-        list += std::string(o->choices[i].choice) + '\0';
-    }
+    for (const std::string& name : DriverChoices(o)) list += name + '\0';
     return AnswerList(list, buf, cbSize, pcbNeeded);
 }
 

@@ -5,6 +5,7 @@
 
 #include "host/hostfeatures.h"
 #include "multisz.h"
+#include "ppdcustomsize.h"
 #include "platform/wstring.h"
 
 namespace psdriver {
@@ -69,6 +70,7 @@ bool PpdCoreUI::Options(const std::string& feature, std::vector<std::string>* op
 {
     options->clear();
     if (const HostFeature* h = FindHostFeature(feature.c_str())) {
+        if (IsHostText(*h)) return false;  // a text of its own form, no list
         // Booklet needs printing on both sides.
         const bool bDuplex = ppdFindOption(m_core->ppd(), "Duplex") != nullptr;
         for (const char* const* o = h->options; *o; ++o)
@@ -78,12 +80,15 @@ bool PpdCoreUI::Options(const std::string& feature, std::vector<std::string>* op
     ppd_option_t* o = ppdFindOption(m_core->ppd(), feature.c_str());
     if (!o) return false;
     if (feature == "InputSlot") options->push_back(kFormTrayTable);
-    for (int i = 0; i < o->num_choices; ++i) {
-        // CUPS's own stand-in choice for a custom size is not an option of the printer's list.
-        if (std::strcmp(o->choices[i].choice, "Custom") == 0) continue;
-        options->push_back(o->choices[i].choice);
-    }
+    for (const std::string& name : DriverChoices(o)) options->push_back(name);
     return true;
+}
+
+bool PpdCoreUI::Accepts(const std::string& feature, const std::string& option) const
+{
+    if (feature == kCustomPageSizeSetting) return m_core->Offers(feature, option);
+    std::vector<std::string> offered;
+    return Options(feature, &offered) && std::find(offered.begin(), offered.end(), option) != offered.end();
 }
 
 HRESULT PpdCoreUI::GetOptions(POEMUIOBJ, DWORD, LPCSTR pmszFeaturesRequested, DWORD cbIn, LPSTR buf, DWORD cbSize,
@@ -103,10 +108,8 @@ HRESULT PpdCoreUI::SetOptions(POEMUIOBJ, DWORD dwFlags, LPCSTR buf, DWORD cbIn, 
     std::vector<std::string> items;
     if (!ParseMultiSz(buf, cbIn, &items) || items.empty() || items.size() % 2 != 0) return E_INVALIDARG;
     // All or nothing: every pair is checked before the first is set.
-    std::vector<std::string> offered;
     for (size_t i = 0; i < items.size(); i += 2)
-        if (!Options(items[i], &offered) || std::find(offered.begin(), offered.end(), items[i + 1]) == offered.end())
-            return E_INVALIDARG;
+        if (!Accepts(items[i], items[i + 1])) return E_INVALIDARG;
     for (size_t i = 0; i < items.size(); i += 2) m_core->Select(items[i], items[i + 1]);
     for (size_t i = 0; i < items.size(); i += 2)
         if (!m_constraints.Reasons(*m_core, items[i], items[i + 1]).empty()) {
@@ -126,10 +129,7 @@ HRESULT PpdCoreUI::EnumConstrainedOptions(POEMUIOBJ, DWORD, LPCSTR pszFeature, L
 HRESULT PpdCoreUI::WhyConstrained(POEMUIOBJ, DWORD, LPCSTR pszFeature, LPCSTR pszOption, LPSTR buf, DWORD cbSize,
                                   DWORD* pcbNeeded)
 {
-    std::vector<std::string> offered;
-    if (!pszFeature || !pszOption || !Options(pszFeature, &offered) ||
-        std::find(offered.begin(), offered.end(), pszOption) == offered.end())
-        return E_INVALIDARG;
+    if (!pszFeature || !pszOption || !Accepts(pszFeature, pszOption)) return E_INVALIDARG;
     std::string list;
     for (const auto& [feature, option] : m_constraints.Reasons(*m_core, pszFeature, pszOption))
         list += feature + '\0' + option + '\0';
@@ -162,6 +162,11 @@ HRESULT PpdCoreUI::GetFeatureAttribute(POEMUIOBJ, DWORD, LPCSTR pszFeature, LPCS
     }
     if (std::strcmp(pszAttribute, "OpenUIType") == 0)
         return AnswerText(UiTypeName(o->ui), pdwDataType, pbData, cbSize, pcbNeeded);
+    if (std::strcmp(pszAttribute, "ParamCustomPageSize") == 0) {
+        CustomSizeParam params[kCustomSizeParams];
+        if (std::strcmp(pszFeature, "PageSize") != 0 || !CustomPaperParams(m_core->ppd(), params)) return E_INVALIDARG;
+        return Answer(params, sizeof params, kADT_CUSTOMSIZEPARAMS, pdwDataType, pbData, cbSize, pcbNeeded);
+    }
     return m_core->GetFeatureAttribute(nullptr, 0, pszFeature, pszAttribute, pdwDataType, pbData, cbSize, pcbNeeded);
 }
 

@@ -54,6 +54,9 @@ private:
     // The options the driver offers for a feature ("%" features and the PPD's, with the
     // form-to-tray source); false for an unknown feature.
     bool Options(const std::string& feature, std::vector<std::string>* options) const;
+    // Whether the driver takes the option for the feature: one of its list, or a custom size
+    // the PPD takes.
+    bool Accepts(const std::string& feature, const std::string& option) const;
 
     PpdCore* m_core;
     PpdConstraints m_constraints;

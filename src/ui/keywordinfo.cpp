@@ -22,6 +22,8 @@ const KwOption kStartPrintTime[] = {{"", 0, 0}, {"", 0, 1439}};
 const KwOption kBoxNumber[] = {{"", 0, 3}};
 const KwOption kBoxPassword[] = {{"", 0, 28}};
 const KwOption kMailAddress[] = {{"", 0, 128}};
+// "width height widthOffset heightOffset feed" in whole points, as the host keeps it.
+const KwOption kCustomPageSize[] = {{"", 0, 31}};
 const KwOption kColorDensityBlackLow[] = {{"", 0, 0}, {"", 0, 6}};
 const KwOption kColorDensityBlackMiddle[] = {{"", 0, 0}, {"", 0, 6}};
 const KwOption kColorDensityBlackHigh[] = {{"", 0, 0}, {"", 0, 6}};
@@ -122,7 +124,7 @@ const KeywordInfo kKeywordInfo[] = {
     ITEM("%PSErrorHandler", KWT_TREE | KWT_LIST, 1300),
     ITEM("%CtrlDAfter", KWT_TREE | KWT_LIST, 1300),
     ITEM("%Mirroring", KWT_TREE | KWT_LIST, 1300),
-    ITEM("%CustomPageSize", KWT_TREE | KWT_LIST, 1300),
+    OWN("%CustomPageSize", KWT_TREE | KWT_EDIT, 1300, 0, 1, kCustomPageSize),
     HEADING(20600, 1300),
     ITEM("KTIntCoverSheet", KWT_TREE | KWT_LIST, 1300),
     ITEM("KTIntBackCoverSheet", KWT_TREE | KWT_LIST, 1300),

@@ -3,6 +3,7 @@
 // and the buffer rules of every list answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "processrun.h"
 #include "tempdir.h"
 #include "platform/spooler.h"
+#include "ppdcustomsize.h"
 #include "uisession.h"
 
 namespace {
@@ -191,6 +193,72 @@ TEST_F(CoreUITest, SetOptionsIsAllOrNothing)
     EXPECT_EQ(session_->Core().Option("InputSlot"), "*UseFormTrayTable");
     ASSERT_EQ(Set({"InputSlot", "Tray2"}, &result), S_OK);
     EXPECT_EQ(session_->Core().Option("InputSlot"), "Tray2");
+}
+
+TEST_F(CoreUITest, CustomPageSizeIsAnOptionOfPageSizeSizedWithinThePpdRanges)
+{
+    Open("Lumeno 4100DN");
+    const auto sizes = Options("PageSize");
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), "CustomPageSize");  // after the named sizes, whose places stay
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), "Custom"), 0);
+    // The size is a text of its own, not a list.
+    std::vector<char> buf(256);
+    DWORD cb = 0;
+    EXPECT_EQ(ui_->EnumOptions(nullptr, 0, "%CustomPageSize", buf.data(), 256, &cb), E_INVALIDARG);
+    EXPECT_EQ(Get("%CustomPageSize"), "595 842 0 0 ShortEdge");
+
+    // The PPD takes widths 283..842 and heights 420..1224 points, offsets 0, feed 0 only.
+    DWORD result = 0;
+    struct Case {
+        const char* text;
+        HRESULT hr;
+    } cases[] = {
+        {"400 600 0 0 ShortEdge", S_OK},
+        {"283 1224 0 0 ShortEdge", S_OK},
+        {"282 600 0 0 ShortEdge", E_INVALIDARG},   // too narrow
+        {"400 1225 0 0 ShortEdge", E_INVALIDARG},  // too long
+        {"400 600 5 0 ShortEdge", E_INVALIDARG},   // an offset the printer cannot shift
+        {"400 600 0 0 LongEdge", E_INVALIDARG},    // a feed direction the printer lacks
+        {"400 600 0 0", E_INVALIDARG},
+        {"400 600 0 0 ShortEdge 7", E_INVALIDARG},
+        {"400.5 600 0 0 ShortEdge", E_INVALIDARG},
+        {"", E_INVALIDARG},
+    };
+    for (const Case& c : cases) {
+        const std::string before = Get("%CustomPageSize");
+        ASSERT_EQ(Set({"%CustomPageSize", c.text}, &result), c.hr) << c.text;
+        EXPECT_EQ(Get("%CustomPageSize"), c.hr == S_OK ? c.text : before) << c.text;
+    }
+
+    // Chosen, the custom size answers its paper dimension in micrometres, as a named size does.
+    ASSERT_EQ(Set({"%CustomPageSize", "400 600 0 0 ShortEdge", "PageSize", "CustomPageSize"}, &result), S_OK);
+    EXPECT_EQ(Get("PageSize"), "CustomPageSize");
+    EXPECT_EQ(session_->Core().Option("PageSize"), "CustomPageSize");
+    LONG size[2] = {};
+    DWORD dwType = 0;
+    ASSERT_EQ(ui_->GetOptionAttribute(nullptr, 0, "PageSize", "CustomPageSize", "PaperDimension", &dwType,
+                                      reinterpret_cast<BYTE*>(size), sizeof size, &cb),
+              S_OK);
+    EXPECT_EQ(size[0], 141111);  // 400 points
+    EXPECT_EQ(size[1], 211667);  // 600 points
+
+    // The ranges as the attribute gives them: {stack order, minimum, maximum}, lengths in micrometres.
+    psdriver::CustomSizeParam params[psdriver::kCustomSizeParams] = {};
+    ASSERT_EQ(ui_->GetFeatureAttribute(nullptr, 0, "PageSize", "ParamCustomPageSize", &dwType,
+                                       reinterpret_cast<BYTE*>(params), sizeof params, &cb),
+              S_OK);
+    EXPECT_EQ(dwType, static_cast<DWORD>(kADT_CUSTOMSIZEPARAMS));
+    const LONG want[psdriver::kCustomSizeParams][3] = {
+        {1, 99836, 297039}, {2, 148167, 431800}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
+    for (int i = 0; i < psdriver::kCustomSizeParams; ++i) {
+        EXPECT_EQ(params[i].dwOrder, want[i][0]) << i;
+        EXPECT_EQ(params[i].lMinVal, want[i][1]) << i;
+        EXPECT_EQ(params[i].lMaxVal, want[i][2]) << i;
+    }
+    EXPECT_EQ(ui_->GetFeatureAttribute(nullptr, 0, "Duplex", "ParamCustomPageSize", &dwType,
+                                       reinterpret_cast<BYTE*>(params), sizeof params, &cb),
+              E_INVALIDARG);
 }
 
 TEST_F(CoreUITest, ListAnswersReportTheSizeTheyNeed)

@@ -195,6 +195,24 @@ TEST_F(EngineTest, RestoreDefaultsCascadesAndStopsAfterFiveLevels)
     EXPECT_EQ(Value("MediaType"), "Plain");
 }
 
+TEST_F(EngineTest, CustomPageSizeIsChosenAndPutBackThroughTheEngine)
+{
+    Open("Lumeno 4100DN");
+    std::vector<std::string> sizes;
+    ASSERT_TRUE(E().EnumOptions("PageSize", &sizes));
+    EXPECT_TRUE(Has(sizes, "CustomPageSize"));
+    ASSERT_TRUE(E().SetOption("%CustomPageSize", "400 600 0 0 ShortEdge"));
+    ASSERT_TRUE(E().SetOption("PageSize", "CustomPageSize"));
+    EXPECT_EQ(Value("PageSize"), "CustomPageSize");
+    // A size the printer cannot take is refused and the size stays.
+    EXPECT_FALSE(E().SetOption("%CustomPageSize", "100 600 0 0 ShortEdge"));
+    EXPECT_EQ(Value("%CustomPageSize"), "400 600 0 0 ShortEdge");
+    // Defaults put both back: the named default paper, and the custom size of that paper.
+    ASSERT_TRUE(E().restoreDefaults({"PageSize", "%CustomPageSize"}));
+    EXPECT_EQ(Value("PageSize"), "A4");
+    EXPECT_EQ(Value("%CustomPageSize"), "595 842 0 0 ShortEdge");
+}
+
 }  // namespace
 }  // namespace enginetest
 

@@ -58,6 +58,7 @@ TEST_F(OptionsTest, ListsEverySettingWithItsChoicesAndTheCurrentOne)
         {"%Orientation", "%Orientation/Orientation: *Portrait Landscape RotatedLandscape"},
         {"Collate", "Collate/Collate in the Printer: *False True"},  // once, under the PPD's name
         {"#Copies", "#Copies/Copy Count: *1 (1-9999)"},
+        {"%CustomPageSize", "%CustomPageSize/Custom Page Size: *595 842 0 0 ShortEdge"},
         {"$JobType", "$JobType/Type of Print Job: Normal Secure *Proof Delay DFax Box Hi_Secure MailBox"},
         {"QNHardDisk", "QNHardDisk/Hard Disk: False *True"},
     };
@@ -80,7 +81,10 @@ TEST_F(OptionsTest, JsonSaysWhatThePlainOutputSays)
     for (const json& o : options) {
         std::string line = o["keyword"].get<std::string>() + "/" + o["name"].get<std::string>() + ":";
         for (const auto& c : o["choices"]) line += " " + std::string(c == o["current"] ? "*" : "") + c.get<std::string>();
-        if (o["choices"].empty()) line += " *" + o["current"].get<std::string>() + " (1-" + std::to_string(o["maximum"].get<long>()) + ")";
+        // A number names its range; a text of its own form (the custom page size) only its value.
+        if (o["choices"].empty())
+            line += " *" + o["current"].get<std::string>() +
+                    (o.contains("maximum") ? " (1-" + std::to_string(o["maximum"].get<long>()) + ")" : "");
         EXPECT_EQ(LineOf(listing, o["keyword"]), line);
     }
     EXPECT_EQ(options.size(), static_cast<size_t>(std::count(listing.begin(), listing.end(), '\n')));

@@ -145,10 +145,8 @@ LRESULT CountingProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 TEST_F(PaperOutputTest, CustomPageSizeClicksEditOnceOnly)
 {
-    // A description that lists the custom size among the page sizes.
-    const std::string line = "*PageSize Statement/Statement: \"<</PageSize [396 612] /ImagingBBox null>> setpagedevice\"";
-    const std::string ppd = RewrittenPpd("QN4100DN.PPD", "QN", {{line, line + "\n*PageSize CustomPageSize/Custom Size: \"\""}});
-    Open({}, nullptr, ppd);
+    // The shipped description's custom size, offered by the host as the page size "CustomPageSize".
+    Open();
     ASSERT_FALSE(HasFailure());
     const int custom = IndexOf(IDC_PAGESIZE, DisplayName("PageSize", "CustomPageSize"));
     ASSERT_GE(custom, 0) << "the page size list offers no custom size";
@@ -260,6 +258,41 @@ TEST_F(PaperOutputTest, DefaultAllRestoresEverySettingAndKeepsThePaper)
     EXPECT_EQ(Value("OutputBin"), binDefault);
     EXPECT_EQ(Value("PageSize"), pageDefault);
     EXPECT_EQ(Node(IDC_DUPLEX).selection, IndexOf(IDC_DUPLEX, DisplayName("Duplex", duplexDefault.c_str())));
+}
+
+TEST_F(PaperOutputTest, DefaultAllPutsTheCustomSizeBackToTheDefaultPaper)
+{
+    // Without a custom size in the PPD the host cannot take one back, and Default All says so.
+    std::string noCustom;
+    for (const char* line : {"*NonUIOrderDependency: 10 AnySetup *CustomPageSize",
+                             "*CustomPageSize True: \"pop pop pop <</PageSize [5 -2 roll] /ImagingBBox null>> setpagedevice\"",
+                             "*ParamCustomPageSize Width: 1 points 283 842", "*ParamCustomPageSize Height: 2 points 420 1224",
+                             "*ParamCustomPageSize WidthOffset: 3 points 0 0", "*ParamCustomPageSize HeightOffset: 4 points 0 0",
+                             "*ParamCustomPageSize Orientation: 5 int 0 0"})
+        noCustom += std::string(line) + "\n";
+    struct Case {
+        const char* name;
+        bool bCustomSize;
+        bool bResult;
+    } cases[] = {{"shipped PPD", true, true}, {"PPD without a custom size", false, false}};
+    for (const Case& c : cases) {
+        std::string ppd;
+        if (!c.bCustomSize) ppd = RewrittenPpd("QN4100DN.PPD", "QN", {{noCustom, ""}});
+        const std::vector<std::pair<std::string, std::string>> given =
+            c.bCustomSize ? std::vector<std::pair<std::string, std::string>>{{"%CustomPageSize", "400 600 0 0 ShortEdge"},
+                                                                             {"PageSize", "CustomPageSize"}}
+                          : std::vector<std::pair<std::string, std::string>>{{"PageSize", "A3"}};
+        Open(given, nullptr, ppd);
+        ASSERT_FALSE(HasFailure()) << c.name;
+        EXPECT_EQ(static_cast<PaperOutputPage*>(page_.get())->DefaultAll(), c.bResult) << c.name;
+        // The paper is the default one either way; the custom size is that paper's, in whole points.
+        EXPECT_EQ(Value("PageSize"), "A4") << c.name;
+        if (c.bCustomSize) {
+            EXPECT_EQ(Value("%CustomPageSize"), "595 842 0 0 ShortEdge");
+        }
+        ClosePage();
+        Close();
+    }
 }
 
 }  // namespace
